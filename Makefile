@@ -1,0 +1,34 @@
+# make run   - install what is missing, build, start the game
+# make test  - install what is missing, build both targets, run every test under Wine
+.PHONY: all deps build build64 build32 preview run test clean
+
+all: build
+
+deps:
+	@sh tools/setup-deps.sh
+
+build64: deps
+	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/win64 -j2
+
+build32: deps
+	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/win32 -j2
+
+# A picture of the solved board and all 26 tile images, for looking at.
+preview: deps
+	@mkdir -p build/host
+	@c++ -std=c++20 -O2 -Wall -Wextra -Werror -o build/host/mkicons tools/mkicons.cpp
+	@build/host/mkicons build/host/icons build/preview.ppm
+	@convert build/preview.ppm build/preview.png && rm -f build/preview.ppm
+
+build: build64 build32 preview
+
+run: build64
+	@sh tools/run-game.sh
+
+test: build
+	@sh tools/run-tests.sh
+
+clean:
+	rm -rf build

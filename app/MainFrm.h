@@ -1,0 +1,30 @@
+// The main frame: fixed size, fixed caption, status bar, and the two Help boxes.
+#ifndef VELMOR_MAINFRM_H
+#define VELMOR_MAINFRM_H
+
+#include "../framework/afxwin.h"
+
+class CMainFrame : public CFrameWnd
+{
+public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+    ~CMainFrame() override;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // The status bar's panes, left to right.
+    static const UINT indicators[4];
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 180;
+
+    CStatusBar m_wndStatusBar;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnPrice();
+    void OnInstructions();
+};
+
+#endif

@@ -1,0 +1,28 @@
+// The application object: start-up and the tile images.
+#ifndef VELMOR_VELMOR_H
+#define VELMOR_VELMOR_H
+
+#include "../framework/afxwin.h"
+#include "../view/BoardLayout.h"
+
+// The resource ID of each tile image, by tile image index (tile + 13 x orientation).
+extern const UINT g_nTileIconID[kTileImages];
+
+class CVelmorApp : public CWinApp
+{
+public:
+    CVelmorApp();
+    ~CVelmorApp() override;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
+    BOOL InitInstance() override;
+
+    void OnAppAbout();
+
+    // Loaded once at start-up and never released: they are the program's own shared icons.
+    HICON m_hTileIcon[kTileImages];
+};
+
+extern CVelmorApp theApp;
+
+#endif

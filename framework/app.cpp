@@ -1,0 +1,318 @@
+// The application object: start-up, the command line, file prompts and the message loop.
+#include "afxwin.h"
+
+#include <shellapi.h>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+// Messages that do not end an idle period: they come by themselves while nothing happens.
+bool IsIdleMessage(const MSG& msg)
+{
+    return msg.message != WM_PAINT && msg.message != 0x0118 /* system caret blink timer */;
+}
+
+} // namespace
+
+CWinApp* AfxGetApp() { return g_pApp; }
+CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+
+const CRuntimeClass CWinApp::runtimeClass = afx::AbstractClass("CWinApp", &CCmdTarget::runtimeClass);
+const CRuntimeClass* CWinApp::GetRuntimeClass() const { return &runtimeClass; }
+
+const AFX_MSGMAP* CWinApp::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnCommand<ID_APP_EXIT, &CWinApp::OnAppExit>(),
+    };
+    static const AFX_MSGMAP map = afx::MessageMap(CCmdTarget::GetThisMessageMap(), entries);
+    return &map;
+}
+
+const AFX_MSGMAP* CWinApp::GetMessageMap() const { return GetThisMessageMap(); }
+
+CWinApp::CWinApp(LPCWSTR lpszAppName)
+{
+    g_pApp = this;
+    if (lpszAppName)
+        m_strAppName = lpszAppName;
+}
+
+CWinApp::~CWinApp()
+{
+    for (CDocTemplate* pTemplate : m_templates)
+        delete pTemplate;
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run()
+{
+    MSG msg;
+    LONG lIdleCount = 0;
+    bool bIdle = true;
+    for (;;)
+    {
+        // Idle work runs only while the queue is empty.
+        while (bIdle && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            if (!OnIdle(lIdleCount++))
+                bIdle = false;
+
+        do
+        {
+            if (!GetMessageW(&msg, nullptr, 0, 0))
+                return ExitInstance();
+            if (!PreTranslateMessage(&msg))
+            {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (IsIdleMessage(msg))
+            {
+                bIdle = true;
+                lIdleCount = 0;
+            }
+        } while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
+{
+    // Offer the message to our windows from the target up to the main window.
+    for (HWND h = pMsg->hwnd; h; h = GetParent(h))
+    {
+        CWnd* pWnd = CWnd::FromHandle(h);
+        if (pWnd && pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (pWnd && pWnd == m_pMainWnd)
+            return FALSE;
+    }
+    return m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->PreTranslateMessage(pMsg);
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount == 0 && m_pMainWnd && m_pMainWnd->IsKindOf(&CFrameWnd::runtimeClass))
+        static_cast<CFrameWnd*>(m_pMainWnd)->OnIdleUpdateCmdUI();
+    return FALSE;
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return ::LoadIconW(m_hInstance ? m_hInstance : AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    pTemplate->LoadTemplate();
+    m_templates.push_back(pTemplate);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    // Settings would live in the registry; with no recent-file list there is nothing to read.
+    m_nMaxMRU = nMaxMRU;
+}
+
+BOOL CWinApp::Enable3dControlsStatic()
+{
+    // Windows 4 and later draw three-dimensional dialog controls themselves.
+    return FALSE;
+}
+
+std::vector<std::wstring> CWinApp::SplitCommandLine(LPCWSTR lpszCmdLine)
+{
+    std::vector<std::wstring> args;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(lpszCmdLine, &argc);
+    if (!argv)
+        return args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    LocalFree(argv);
+    return args;
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    std::vector<std::wstring> args = SplitCommandLine(GetCommandLineW());
+    if (!args.empty())
+        args.erase(args.begin());
+    ParseArguments(args, rCmdInfo);
+}
+
+void CWinApp::ParseArguments(const std::vector<std::wstring>& args, CCommandLineInfo& rCmdInfo)
+{
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const wchar_t* p = args[i].c_str();
+        BOOL bFlag = p[0] == L'/' || p[0] == L'-';
+        rCmdInfo.ParseParam(bFlag ? p + 1 : p, bFlag, i + 1 == args.size());
+    }
+}
+
+void CCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLast)
+{
+    if (bFlag)
+    {
+        std::wstring s = pszParam;
+        if (s == L"pt")
+            m_nShellCommand = FilePrintTo;
+        else if (s == L"p")
+            m_nShellCommand = FilePrint;
+        else if (s == L"Unregister")
+            m_nShellCommand = AppUnregister;
+        else if (s == L"dde")
+            m_nShellCommand = FileDDE;
+        else if (s == L"Embedding")
+            m_bRunEmbedded = TRUE;
+        else if (s == L"Automation")
+            m_bRunAutomated = TRUE;
+        // Unknown switches are ignored.
+    }
+    else
+    {
+        switch (m_nPlainParams++)
+        {
+        case 0: m_strFileName = pszParam; break;
+        case 1: m_strPrinterName = pszParam; break;
+        case 2: m_strDriverName = pszParam; break;
+        case 3: m_strPortName = pszParam; break;
+        default: break;
+        }
+    }
+    if (bLast && m_nShellCommand == FileNew && !m_strFileName.empty())
+        m_nShellCommand = FileOpen;
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand)
+    {
+    case CCommandLineInfo::FileNew:
+    case CCommandLineInfo::FileDDE:  // no DDE conversation is offered: start as usual
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+    case CCommandLineInfo::AppUnregister:
+        // Nothing is printed and nothing was registered: these requests end the program quietly.
+        return FALSE;
+    case CCommandLineInfo::FileNothing:
+        break;
+    }
+    return TRUE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCWSTR lpszFileName)
+{
+    if (m_templates.empty())
+        return nullptr;
+    // The document already open under this path stays as it is.
+    std::vector<wchar_t> full(GetFullPathNameW(lpszFileName, 0, nullptr, nullptr) + 1);
+    GetFullPathNameW(lpszFileName, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    for (CDocTemplate* pTemplate : m_templates)
+    {
+        CDocument* pDoc = pTemplate->GetOnlyDocument();
+        if (pDoc && !pDoc->GetPathName().empty() && lstrcmpiW(pDoc->GetPathName().c_str(), full.data()) == 0)
+            return pDoc;
+    }
+    return m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+BOOL CWinApp::DoPromptFileName(std::wstring& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog)
+{
+    std::wstring title = AfxLoadString(nIDSTitle);
+    std::wstring filter = AfxLoadString(AFX_IDS_ALLFILTER);
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    std::vector<wchar_t> buffer(32768, L'\0');
+    fileName.copy(buffer.data(), buffer.size() - 1);
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    BOOL bOK = bOpenFileDialog ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    if (bOK)
+        fileName = buffer.data();
+    return bOK;
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (CDocTemplate* pTemplate : m_templates)
+        if (!pTemplate->SaveAllModified())
+            return FALSE;
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    for (CDocTemplate* pTemplate : m_templates)
+        pTemplate->CloseAllDocuments(bEndSession);
+}
+
+int CWinApp::DoMessageBox(const std::wstring& prompt, UINT nType, UINT)
+{
+    if ((nType & MB_ICONMASK) == 0 && (nType & MB_TYPEMASK) == MB_OK)
+        nType |= MB_ICONEXCLAMATION;
+    HWND hOwner = m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible() ? m_pMainWnd->m_hWnd : nullptr;
+    return MessageBoxW(hOwner, prompt.c_str(), m_strAppName.c_str(), nType);
+}
+
+void CWinApp::OnFileNew()
+{
+    // With one template there is no choice of document type to offer.
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    std::wstring fileName;
+    if (DoPromptFileName(fileName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, TRUE))
+        OpenDocumentFile(fileName.c_str());
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+int AfxWinMain(HINSTANCE hInstance, LPWSTR, int nCmdShow)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return -1;
+    pApp->m_hInstance = hInstance;
+    pApp->m_nCmdShow = nCmdShow;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    if (pApp->m_strAppName.empty())
+        pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+
+    if (!pApp->InitApplication() || !pApp->InitInstance())
+    {
+        if (pApp->m_pMainWnd)
+            pApp->m_pMainWnd->DestroyWindow();
+        pApp->ExitInstance();
+        return 1;
+    }
+    return pApp->Run();
+}

@@ -1,0 +1,225 @@
+// Documents: title, path, modified flag, and the standard file commands.
+#include "afxwin.h"
+
+#include <algorithm>
+
+namespace {
+
+std::wstring FullPathOf(LPCWSTR lpszPath)
+{
+    DWORD n = GetFullPathNameW(lpszPath, 0, nullptr, nullptr);
+    if (n == 0)
+        return lpszPath;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(lpszPath, n, full.data(), nullptr);
+    full.resize(n);
+    return full;
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    std::size_t pos = path.find_last_of(L"\\/");
+    return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+} // namespace
+
+const CRuntimeClass CDocument::runtimeClass = afx::AbstractClass("CDocument", &CCmdTarget::runtimeClass);
+const CRuntimeClass* CDocument::GetRuntimeClass() const { return &runtimeClass; }
+
+const AFX_MSGMAP* CDocument::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnCommand<ID_FILE_CLOSE, &CDocument::OnFileClose>(),
+        afx::OnCommand<ID_FILE_SAVE, &CDocument::OnFileSave>(),
+        afx::OnCommand<ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs>(),
+    };
+    static const AFX_MSGMAP map = afx::MessageMap(CCmdTarget::GetThisMessageMap(), entries);
+    return &map;
+}
+
+const AFX_MSGMAP* CDocument::GetMessageMap() const { return GetThisMessageMap(); }
+
+CDocument::~CDocument()
+{
+    for (CView* pView : m_viewList)
+        pView->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+void CDocument::DeleteContents() {}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    m_bPathFromSave = FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCWSTR lpszPathName)
+{
+    // Others may read the file while it is open, but not change it.
+    HANDLE hFile = CreateFileW(lpszPathName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+    {
+        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), GetLastError(), FALSE);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE);  // until the load is complete
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(hFile, &size) && size.QuadPart > 0)
+    {
+        CArchive ar(hFile, CArchive::load);
+        Serialize(ar);
+    }
+    CloseHandle(hFile);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCWSTR lpszPathName)
+{
+    HANDLE hFile = CreateFileW(lpszPathName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+    {
+        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), GetLastError(), TRUE);
+        return FALSE;
+    }
+    CArchive ar(hFile, CArchive::store);
+    Serialize(ar);
+    CloseHandle(hFile);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument()
+{
+    // Destroying the frames removes the views; the document must outlive that.
+    BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    std::vector<CView*> views = m_viewList;
+    for (CView* pView : views)
+    {
+        CFrameWnd* pFrame = pView->GetParentFrame();
+        if (pFrame)
+            pFrame->DestroyWindow();
+        else
+            pView->DestroyWindow();
+    }
+    m_bAutoDelete = bAutoDelete;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+BOOL CDocument::IsModified() { return m_bModified; }
+void CDocument::SetModifiedFlag(BOOL bModified) { m_bModified = bModified; }
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    std::wstring name = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    switch (AfxMessageBox(AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name), MB_YESNOCANCEL | MB_ICONQUESTION))
+    {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+
+void CDocument::SetTitle(LPCWSTR lpszTitle)
+{
+    m_strTitle = lpszTitle;
+    for (CView* pView : m_viewList)
+        if (CFrameWnd* pFrame = pView->GetParentFrame())
+            pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::SetPathName(LPCWSTR lpszPathName, BOOL)
+{
+    // No recent-file list is kept, so the path goes nowhere else.
+    m_strPathName = FullPathOf(lpszPathName);
+    m_bPathFromSave = FALSE;
+    SetTitle(FileNameOf(m_strPathName).c_str());
+}
+
+void CDocument::ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL)
+{
+    AfxMessageBox(AfxFormatString1(AfxFileErrorPromptID(dwError), lpszPathName), MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo)
+{
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pInfo);
+}
+
+void CDocument::AddView(CView* pView)
+{
+    m_viewList.push_back(pView);
+    pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView)
+{
+    m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+    pView->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    for (CView* pView : m_viewList)
+        if (pView != pSender)
+            pView->OnUpdate(pSender, lHint, pHint);
+}
+
+BOOL CDocument::DoSave(LPCWSTR lpszPathName, BOOL bReplace)
+{
+    std::wstring newName = lpszPathName ? lpszPathName : L"";
+    if (newName.empty())
+    {
+        newName = m_strPathName.empty() ? m_strTitle : m_strPathName;
+        if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE))
+            return FALSE;
+    }
+    if (!OnSaveDocument(newName.c_str()))
+        return FALSE;
+    if (bReplace)
+    {
+        SetPathName(newName.c_str());
+        m_bPathFromSave = TRUE;
+    }
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave()
+{
+    // Only a file this run has saved is written again without asking; a file that was
+    // opened holds the user's data, and the Save As dialog asks before replacing it.
+    DWORD dwAttrib = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(m_strPathName.c_str());
+    if (!m_bPathFromSave || dwAttrib == INVALID_FILE_ATTRIBUTES || (dwAttrib & FILE_ATTRIBUTE_READONLY))
+        return DoSave(nullptr);
+    return DoSave(m_strPathName.c_str());
+}
+
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }

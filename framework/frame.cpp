@@ -1,0 +1,334 @@
+// The frame window: creation from one resource ID, layout, prompts, closing.
+#include "afxwin.h"
+
+namespace {
+
+// A frame window class carrying the frame's icon, registered once per resource ID.
+LPCWSTR RegisterFrameClass(UINT nIDResource)
+{
+    static wchar_t szName[32];
+    wsprintfW(szName, L"VelmorFrame:%u", nIDResource);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    HINSTANCE hInst = AfxGetResourceHandle();
+    if (GetClassInfoExW(hInst, szName, &wc))
+        return szName;
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = hInst;
+    wc.hIcon = LoadIconW(hInst, MAKEINTRESOURCEW(nIDResource));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(hInst, MAKEINTRESOURCEW(nIDResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = szName;
+    return RegisterClassExW(&wc) ? szName : nullptr;
+}
+
+UINT KeyOfIndicator(UINT nID)
+{
+    switch (nID)
+    {
+    case ID_INDICATOR_CAPS: return VK_CAPITAL;
+    case ID_INDICATOR_NUM: return VK_NUMLOCK;
+    case ID_INDICATOR_SCRL: return VK_SCROLL;
+    }
+    return 0;
+}
+
+} // namespace
+
+const CRuntimeClass CFrameWnd::runtimeClass = afx::DynamicClass<CFrameWnd>("CFrameWnd", &CWnd::runtimeClass);
+const CRuntimeClass* CFrameWnd::GetRuntimeClass() const { return &runtimeClass; }
+
+const AFX_MSGMAP* CFrameWnd::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnWmCreate<&CFrameWnd::OnCreate>(),
+        afx::OnWmSize<&CFrameWnd::OnSize>(),
+        afx::OnWmClose<&CFrameWnd::OnClose>(),
+        afx::OnWmSetFocus<&CFrameWnd::OnSetFocus>(),
+        afx::OnWmMenuSelect<&CFrameWnd::OnMenuSelect>(),
+        afx::OnWmInitMenuPopup<&CFrameWnd::OnInitMenuPopup>(),
+        afx::OnMessage<WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString>(),
+        afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
+        afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
+    };
+    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
+    return &map;
+}
+
+const AFX_MSGMAP* CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    m_nIDResource = nIDResource;
+    std::wstring strDoc = AfxLoadString(nIDResource);
+    m_strTitle = strDoc.substr(0, strDoc.find(L'\n'));
+    HINSTANCE hInst = AfxGetResourceHandle();
+    LPCWSTR lpszClass = RegisterFrameClass(nIDResource);
+    m_hMenuDefault = LoadMenuW(hInst, MAKEINTRESOURCEW(nIDResource));
+    m_hAccelTable = LoadAcceleratorsW(hInst, MAKEINTRESOURCEW(nIDResource));
+    // On failure the window, if it was made, is gone and this object with it.
+    return CreateEx(0, lpszClass, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault,
+                    pContext);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = RegisterFrameClass(m_nIDResource);
+    if (cs.style & FWS_ADDTOTITLE)
+        cs.style |= FWS_PREFIXTITLE;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (Default() == -1)
+        return -1;
+    auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+    if (!OnCreateClient(lpcs, pContext))
+        return -1;
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    CObject* pObject = pContext->m_pNewViewClass->CreateObject();
+    if (!pObject || !pObject->IsKindOf(&CWnd::runtimeClass))
+    {
+        delete pObject;
+        return nullptr;
+    }
+    auto* pView = static_cast<CWnd*>(pObject);
+    RECT rc{0, 0, 0, 0};
+    // A view that fails to be created has deleted itself already.
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, rc, this, nID, pContext))
+        return nullptr;
+    if (!m_pViewActive && pView->IsKindOf(&CView::runtimeClass))
+        m_pViewActive = static_cast<CView*>(pView);
+    // The view draws its own sunken edge; two would be one too many.
+    if (pView->GetExStyle() & WS_EX_CLIENTEDGE)
+        ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    return pView;
+}
+
+CStatusBar* CFrameWnd::GetMessageBar() const
+{
+    CWnd* pBar = FromHandle(GetDlgItem(AFX_IDW_STATUS_BAR));
+    return pBar && pBar->IsKindOf(&CStatusBar::runtimeClass) ? static_cast<CStatusBar*>(pBar) : nullptr;
+}
+
+void CFrameWnd::RecalcLayout()
+{
+    RECT rc;
+    GetClientRect(&rc);
+    if (CStatusBar* pBar = GetMessageBar(); pBar && pBar->IsWindowVisible())
+    {
+        // The control places itself along the bottom edge when told the size changed.
+        pBar->SendMessage(WM_SIZE, 0, 0);
+        pBar->RecalcPanes();
+        rc.bottom -= pBar->GetHeight();
+    }
+    if (HWND hView = GetDlgItem(AFX_IDW_PANE_FIRST))
+        ::MoveWindow(hView, 0, 0, rc.right, rc.bottom > 0 ? rc.bottom : 0, TRUE);
+}
+
+void CFrameWnd::OnSize(UINT nType, int, int)
+{
+    if (nType != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus()
+{
+    if (m_pViewActive && m_pViewActive->m_hWnd)
+        ::SetFocus(m_pViewActive->m_hWnd);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc && !pDoc->CanCloseFrame(this))
+        return;
+    HWND hWnd = m_hWnd;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this)
+    {
+        if (!pApp->SaveAllModified())
+            return;
+        // Closing the documents destroys their frames, this one among them.
+        pApp->CloseAllDocuments(FALSE);
+    }
+    if (IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this)
+    {
+        pApp->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    delete this;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hAccelTable)
+        return FALSE;
+    if (pMsg->hwnd != m_hWnd && !IsChild(m_hWnd, pMsg->hwnd))
+        return FALSE;
+    if (GetActiveWindow() != m_hWnd || !IsWindowEnabled(m_hWnd))
+        return FALSE;
+    return TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg) != 0;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pInfo);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!(GetStyle() & FWS_ADDTOTITLE))
+        return;
+    std::wstring caption = m_strTitle;
+    CDocument* pDoc = GetActiveDocument();
+    if (bAddToTitle && pDoc)
+        caption = (GetStyle() & FWS_PREFIXTITLE) ? pDoc->GetTitle() + L" - " + m_strTitle
+                                                 : m_strTitle + L" - " + pDoc->GetTitle();
+    if (GetWindowText() != caption)
+        SetWindowText(caption.c_str());
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1)
+        nCmdShow = !IsWindowVisible() ? SW_SHOWNORMAL : IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW;
+    ShowWindow(nCmdShow);
+    if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE)
+        BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    if (!m_pViewActive)
+    {
+        CWnd* pView = FromHandle(GetDlgItem(AFX_IDW_PANE_FIRST));
+        if (pView && pView->IsKindOf(&CView::runtimeClass))
+            m_pViewActive = static_cast<CView*>(pView);
+    }
+    if (bMakeVisible)
+    {
+        if (CView* pView = pDoc ? pDoc->GetFirstView() : nullptr)
+            pView->OnInitialUpdate();
+        int nCmdShow = -1;
+        CWinApp* pApp = AfxGetApp();
+        if (pApp && pApp->m_pMainWnd == this)
+        {
+            // The show state given at start-up applies to the first showing only.
+            nCmdShow = pApp->m_nCmdShow;
+            pApp->m_nCmdShow = -1;
+        }
+        ActivateFrame(nCmdShow);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::SetMessageText(const std::wstring& text)
+{
+    if (CStatusBar* pBar = GetMessageBar())
+        pBar->SetPaneText(0, text);
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    SetMessageText(nID ? AfxExtractPrompt(AfxLoadString(nID)) : std::wstring());
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam)
+        SetMessageText(static_cast<UINT>(wParam));
+    else
+        SetMessageText(lParam ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : std::wstring());
+    return 0;
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    if (nFlags == 0xFFFF && !hSysMenu)
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // the menu has closed
+    else if (nFlags & (MF_SEPARATOR | MF_POPUP))
+        m_nIDTracking = 0;
+    else if (nFlags & MF_SYSMENU)
+        m_nIDTracking = nItemID >= 0xF000 ? AfxSysCommandPromptID(nItemID) : 0;
+    else
+        m_nIDTracking = nItemID;
+    OnSetMessageString(m_nIDTracking, 0);
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU hPopup, UINT, BOOL bSysMenu)
+{
+    Default();
+    if (bSysMenu)
+        return;
+    int nCount = GetMenuItemCount(hPopup);
+    for (int i = 0; i < nCount; ++i)
+    {
+        UINT nID = GetMenuItemID(hPopup, i);
+        if (nID == 0 || nID == static_cast<UINT>(-1))
+            continue;  // separators and sub-menus
+        CCmdUI state;
+        state.m_nID = nID;
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_hMenu = hPopup;
+        state.DoUpdate(this, TRUE);
+    }
+}
+
+LRESULT CFrameWnd::OnHelpKey(WPARAM, LPARAM)
+{
+    // F1 becomes the help command, which goes the usual route (and may find nobody).
+    SendMessage(WM_COMMAND, ID_HELP);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetKeyState(static_cast<int>(KeyOfIndicator(pCmdUI->m_nID))) & 1);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI()
+{
+    if (CStatusBar* pBar = GetMessageBar())
+        pBar->OnUpdateCmdUI(this);
+}

@@ -1,0 +1,89 @@
+// The puzzle board document.
+#include "VelmorDoc.h"
+
+#include <ctime>
+
+namespace {
+
+// The fifteen shared edges: slanted sides within a row, and each up cell's base.
+constexpr int kEdges[][2] = {
+    {0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4},
+    {3, 8}, {4, 5}, {5, 6}, {5, 10}, {6, 7},
+    {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
+};
+
+constexpr int kScrambleSwaps = 16;
+
+} // namespace
+
+const CRuntimeClass CVelmorDoc::runtimeClass = afx::DynamicClass<CVelmorDoc>("CVelmorDoc", &CDocument::runtimeClass);
+const CRuntimeClass* CVelmorDoc::GetRuntimeClass() const { return &runtimeClass; }
+
+const AFX_MSGMAP* CVelmorDoc::GetThisMessageMap()
+{
+    static const AFX_MSGMAP map = afx::MessageMap(CDocument::GetThisMessageMap());
+    return &map;
+}
+
+const AFX_MSGMAP* CVelmorDoc::GetMessageMap() const { return GetThisMessageMap(); }
+
+CVelmorDoc::CVelmorDoc()
+{
+    Scramble();
+    for (auto& row : m_bAdjacent)
+        for (BOOL& b : row)
+            b = FALSE;
+    for (const auto& e : kEdges)
+    {
+        m_bAdjacent[e[0]][e[1]] = TRUE;
+        m_bAdjacent[e[1]][e[0]] = TRUE;
+    }
+}
+
+CVelmorDoc::~CVelmorDoc() = default;
+
+// The board lives only in memory: nothing is written or read.
+void CVelmorDoc::Serialize(CArchive&) {}
+
+BOOL CVelmorDoc::OnNewDocument()
+{
+    return CDocument::OnNewDocument() ? TRUE : FALSE;
+}
+
+void CVelmorDoc::Scramble()
+{
+    ScrambleWithSeed(static_cast<unsigned int>(std::time(nullptr)));
+}
+
+void CVelmorDoc::ScrambleWithSeed(unsigned int nSeed)
+{
+    CBoardRandom random;
+    random.Seed(nSeed);
+    for (int c = 0; c < kCellCount; ++c)
+        m_nBoard[c] = c;
+    m_nBlank = 0;
+    // Sixteen exchanges of two different cells among 1-12 give an even arrangement
+    // with the blank at home, so every board dealt can be solved.
+    for (int i = 0; i < kScrambleSwaps; ++i)
+    {
+        int a = random.Next() % 12;
+        int b = random.Next() % 12;
+        if (b == a)
+            b = (b + 1) % 12;
+        int t = m_nBoard[a + 1];
+        m_nBoard[a + 1] = m_nBoard[b + 1];
+        m_nBoard[b + 1] = t;
+    }
+}
+
+BOOL CVelmorDoc::MoveTile(int nCell)
+{
+    if (nCell < 0 || nCell >= kCellCount)
+        return FALSE;
+    if (!m_bAdjacent[m_nBlank][nCell])
+        return FALSE;
+    int t = m_nBoard[m_nBlank];
+    m_nBoard[m_nBlank] = m_nBoard[nCell];
+    m_nBoard[nCell] = t;
+    return TRUE;
+}

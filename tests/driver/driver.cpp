@@ -1,0 +1,563 @@
+#include "driver.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace drv {
+
+namespace {
+
+// Long enough for a busy Wine process, short enough that a hung one fails the step.
+constexpr UINT kMessageTimeoutMs = 2000;
+constexpr DWORD kKillWaitMs = 5000;
+constexpr DWORD kCursorSettleMs = 100;
+constexpr DWORD kCursorTimeoutMs = 2000;
+constexpr DWORD kCursorPollMs = 5;
+constexpr int kForegroundAttempts = 5;
+constexpr DWORD kForegroundWaitMs = 400;
+constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kMessageBoxIconId = 1088;
+
+bool SameClass(HWND hwnd, const wchar_t* cls)
+{
+    return lstrcmpiW(ClassName(hwnd).c_str(), cls) == 0;
+}
+
+struct TopSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTop(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<TopSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == s->pid && IsWindowVisible(hwnd))
+        s->found.push_back(hwnd);
+    return TRUE;
+}
+
+struct ClassSearch {
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<ClassSearch*>(lp);
+    if (!SameClass(hwnd, s->cls))
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+bool Send(std::vector<INPUT>& inputs)
+{
+    if (inputs.empty())
+        return true;
+    const UINT n = static_cast<UINT>(inputs.size());
+    return SendInput(n, inputs.data(), sizeof(INPUT)) == n;
+}
+
+bool IsExtendedKey(WORD vk)
+{
+    switch (vk) {
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_NUMLOCK: case VK_DIVIDE: case VK_RCONTROL: case VK_RMENU:
+    case VK_LWIN: case VK_RWIN: case VK_APPS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+INPUT KeyInput(WORD vk, bool up)
+{
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    return in;
+}
+
+INPUT UnicodeInput(wchar_t ch, bool up)
+{
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = ch;
+    in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return in;
+}
+
+// Without MOUSEEVENTF_MOVE the press happens where the cursor already is, which is exact.
+bool ButtonInput(int button, bool up, INPUT& in)
+{
+    static constexpr DWORD kFlags[3][2] = {
+        {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+        {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+        {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP},
+    };
+    if (button < 0 || button > 2)
+        return false;
+    in = INPUT{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = kFlags[button][up ? 1 : 0];
+    return true;
+}
+
+void AddMods(std::vector<INPUT>& inputs, std::initializer_list<WORD> mods, bool up)
+{
+    if (up) {
+        for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
+            inputs.push_back(KeyInput(*it, true));
+    } else {
+        for (WORD vk : mods)
+            inputs.push_back(KeyInput(vk, false));
+    }
+}
+
+// Moves the cursor over the client point and checks that nothing else is on top there.
+bool PointAt(HWND hwnd, POINT client)
+{
+    if (!IsWindow(hwnd))
+        return false;
+    const POINT screen = ClientToScreenPt(hwnd, client);
+    if (!MoveCursor(screen))
+        return false;
+    HWND under = WindowFromPoint(screen);
+    return under && GetAncestor(under, GA_ROOT) == GetAncestor(hwnd, GA_ROOT);
+}
+
+// downs and ups alternate: one press and release per count, all in one batch.
+bool Buttons(HWND hwnd, POINT client, int button, int count, std::initializer_list<WORD> mods)
+{
+    INPUT down, up;
+    if (!ButtonInput(button, false, down) || !ButtonInput(button, true, up))
+        return false;
+    if (!PointAt(hwnd, client))
+        return false;
+    std::vector<INPUT> inputs;
+    AddMods(inputs, mods, false);
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back(down);
+        inputs.push_back(up);
+    }
+    AddMods(inputs, mods, true);
+    return Send(inputs);
+}
+
+bool OneButton(HWND hwnd, POINT client, int button, bool up)
+{
+    INPUT in;
+    if (!ButtonInput(button, up, in) || !PointAt(hwnd, client))
+        return false;
+    std::vector<INPUT> inputs{in};
+    return Send(inputs);
+}
+
+}  // namespace
+
+Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args,
+                       const std::wstring& workDir)
+{
+    Process p;
+    std::wstring cmd = CommandLine(exePath, args);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workDir.empty() ? nullptr : workDir.c_str(), &si, &pi)) {
+        p.error_ = GetLastError();
+        return p;
+    }
+    CloseHandle(pi.hThread);
+    p.process_ = pi.hProcess;
+    p.pid_ = pi.dwProcessId;
+    return p;
+}
+
+Process::Process(Process&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)),
+      pid_(std::exchange(other.pid_, 0)),
+      error_(std::exchange(other.error_, 0))
+{
+}
+
+Process& Process::operator=(Process&& other) noexcept
+{
+    if (this != &other) {
+        Kill();
+        Close();
+        process_ = std::exchange(other.process_, nullptr);
+        pid_ = std::exchange(other.pid_, 0);
+        error_ = std::exchange(other.error_, 0);
+    }
+    return *this;
+}
+
+Process::~Process()
+{
+    Kill();
+    Close();
+}
+
+void Process::Close()
+{
+    if (process_)
+        CloseHandle(process_);
+    process_ = nullptr;
+}
+
+bool Process::WaitExit(DWORD ms, DWORD* exitCode)
+{
+    if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0)
+        return false;
+    if (exitCode && !GetExitCodeProcess(process_, exitCode))
+        return false;
+    return true;
+}
+
+bool Process::Alive() const
+{
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+void Process::Kill()
+{
+    if (!Alive())
+        return;
+    TerminateProcess(process_, kKilledExitCode);
+    WaitForSingleObject(process_, kKillWaitMs);
+}
+
+std::wstring QuoteArg(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count as escapes only in front of a quote.
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        out += c;
+        backslashes = 0;
+    }
+    out.append(backslashes * 2, L'\\');
+    out += L'"';
+    return out;
+}
+
+std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wstring>& args)
+{
+    // The program name is parsed without escapes, and a path cannot hold a quote.
+    std::wstring cmd = L"\"" + exePath + L"\"";
+    for (const auto& a : args)
+        cmd += L" " + QuoteArg(a);
+    return cmd;
+}
+
+void Pump(DWORD ms)
+{
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    }
+}
+
+std::wstring ClassName(HWND hwnd)
+{
+    wchar_t buf[256];
+    const int n = GetClassNameW(hwnd, buf, 256);
+    return std::wstring(buf, n > 0 ? n : 0);
+}
+
+std::vector<HWND> TopWindows(DWORD pid)
+{
+    TopSearch search{pid, {}};
+    EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND h : TopWindows(pid)) {
+                if (!className || SameClass(h, className)) {
+                    found = h;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+HWND FindDialog(DWORD pid)
+{
+    for (HWND h : TopWindows(pid)) {
+        if (SameClass(h, L"#32770"))
+            return h;
+    }
+    return nullptr;
+}
+
+HWND WaitDialog(DWORD pid, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindDialog(pid)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+HWND WaitChildById(HWND parent, int id, DWORD ms)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = GetDlgItem(parent, id)) != nullptr; }, ms);
+    return found;
+}
+
+HWND FindDescendantByClass(HWND parent, const wchar_t* cls)
+{
+    ClassSearch search{cls, nullptr};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring Text(HWND hwnd)
+{
+    DWORD_PTR len = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &len))
+        return {};
+    std::wstring buf(len + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
+                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &got))
+        return {};
+    buf.resize(got < len ? got : len);
+    return buf;
+}
+
+std::wstring MessageBoxText(HWND box)
+{
+    HWND text = GetDlgItem(box, kMessageBoxTextId);
+    return text ? Text(text) : std::wstring();
+}
+
+bool MessageBoxHasIcon(HWND box)
+{
+    HWND icon = GetDlgItem(box, kMessageBoxIconId);
+    DWORD_PTR handle = 0;
+    return icon &&
+           SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &handle) &&
+           handle != 0;
+}
+
+int StatusPaneLength(HWND statusBar, int pane)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(pane), 0,
+                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result))
+        return -1;
+    return LOWORD(result);
+}
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+RECT ClientRect(HWND hwnd)
+{
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    return rc;
+}
+
+POINT ClientToScreenPt(HWND hwnd, POINT client)
+{
+    ClientToScreen(hwnd, &client);
+    return client;
+}
+
+bool MoveCursor(POINT screen)
+{
+    // A motion event still in flight from the X server can move the cursor back just after
+    // the warp, and a press then lands at the old point. GetCursorPos shows such a change for
+    // 100 ms, so a full window of matching samples means it held; a mismatch means warp again.
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG warped = start;
+    SetCursorPos(screen.x, screen.y);
+    for (;;) {
+        Pump(kCursorPollMs);
+        const ULONGLONG now = GetTickCount64();
+        POINT pos{};
+        if (GetCursorPos(&pos) && pos.x == screen.x && pos.y == screen.y) {
+            if (now - warped >= kCursorSettleMs)
+                return true;
+            continue;
+        }
+        if (now - start >= kCursorTimeoutMs)
+            return false;
+        SetCursorPos(screen.x, screen.y);
+        warped = now;
+    }
+}
+
+bool Click(HWND hwnd, POINT client, int button, std::initializer_list<WORD> mods)
+{
+    return Buttons(hwnd, client, button, 1, mods);
+}
+
+bool DoubleClick(HWND hwnd, POINT client, std::initializer_list<WORD> mods)
+{
+    return Buttons(hwnd, client, 0, 2, mods);
+}
+
+bool Press(HWND hwnd, POINT client, int button)
+{
+    return OneButton(hwnd, client, button, false);
+}
+
+bool Release(HWND hwnd, POINT client, int button)
+{
+    return OneButton(hwnd, client, button, true);
+}
+
+bool Key(WORD vk)
+{
+    return KeyChord({}, vk);
+}
+
+bool KeyChord(std::initializer_list<WORD> mods, WORD vk)
+{
+    std::vector<INPUT> inputs;
+    AddMods(inputs, mods, false);
+    inputs.push_back(KeyInput(vk, false));
+    inputs.push_back(KeyInput(vk, true));
+    AddMods(inputs, mods, true);
+    return Send(inputs);
+}
+
+bool TypeText(const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t ch : text) {
+        inputs.push_back(UnicodeInput(ch, false));
+        inputs.push_back(UnicodeInput(ch, true));
+    }
+    return Send(inputs);
+}
+
+bool SetForeground(HWND hwnd)
+{
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (!root)
+        return false;
+    for (int attempt = 0; attempt < kForegroundAttempts; ++attempt) {
+        if (IsIconic(root))
+            ShowWindow(root, SW_RESTORE);
+        BringWindowToTop(root);
+        SetForegroundWindow(root);
+        if (WaitUntil([&] { return GetForegroundWindow() == root; }, kForegroundWaitMs))
+            return true;
+    }
+    return false;
+}
+
+COLORREF Image::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return CLR_INVALID;
+    return px[static_cast<size_t>(y) * w + x];
+}
+
+Image CaptureClient(HWND hwnd)
+{
+    RECT rc{};
+    if (!GetClientRect(hwnd, &rc) || rc.right <= 0 || rc.bottom <= 0)
+        return {};
+    const int w = rc.right;
+    const int h = rc.bottom;
+    const POINT origin = ClientToScreenPt(hwnd, POINT{0, 0});
+
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+
+    Image image;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        if (BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY)) {
+            GdiFlush();
+            const auto* src = static_cast<const std::uint32_t*>(bits);
+            image.w = w;
+            image.h = h;
+            image.px.resize(static_cast<size_t>(w) * h);
+            for (size_t i = 0; i < image.px.size(); ++i) {
+                const std::uint32_t p = src[i];
+                image.px[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        }
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+    }
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return image;
+}
+
+bool SavePpm(const Image& image, const std::wstring& path)
+{
+    if (image.w <= 0 || image.h <= 0 || image.px.size() != static_cast<size_t>(image.w) * image.h)
+        return false;
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(image.px.size() * 3);
+    for (COLORREF c : image.px) {
+        rgb.push_back(GetRValue(c));
+        rgb.push_back(GetGValue(c));
+        rgb.push_back(GetBValue(c));
+    }
+    const bool ok = std::fprintf(f, "P6\n%d %d\n255\n", image.w, image.h) > 0 &&
+                    std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace drv

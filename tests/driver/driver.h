@@ -1,0 +1,126 @@
+// End-to-end test driver: starts a program as a separate process and drives
+// its windows with real input, as a user would.
+//   Process        a started program, killed on destruction if still running
+//   Image          pixels captured from the screen
+//   free functions find windows, read texts, send input, capture, wait
+// Every wait is bounded; a helper that gives up returns false, nullptr or an
+// empty value, so the caller can fail naming the step.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace drv {
+
+// A child process started with CreateProcessW; owns its handles.
+class Process {
+public:
+    static constexpr UINT kKilledExitCode = 0xDEAD;
+
+    // On failure the result has Pid() == 0 and Error() holds GetLastError().
+    static Process Start(const std::wstring& exePath, const std::vector<std::wstring>& args,
+                         const std::wstring& workDir = L"");
+
+    Process() = default;
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    DWORD Error() const { return error_; }
+
+    // True once the process has ended within ms; then *exitCode gets its code.
+    bool WaitExit(DWORD ms, DWORD* exitCode = nullptr);
+    bool Alive() const;
+    // Terminates with kKilledExitCode and waits a bounded time for the end.
+    void Kill();
+
+private:
+    void Close();
+
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+    DWORD error_ = 0;
+};
+
+// One argument quoted so that CommandLineToArgvW and the C runtime give it back unchanged.
+std::wstring QuoteArg(const std::wstring& arg);
+// The command line Process::Start passes: quoted program path, then quoted arguments.
+std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wstring>& args);
+
+// Sleeps for ms while dispatching this thread's own messages.
+void Pump(DWORD ms);
+
+// Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
+template <class F>
+bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (cond())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return static_cast<bool>(cond());
+        Pump(stepMs);
+    }
+}
+
+std::wstring ClassName(HWND hwnd);
+// Visible top-level windows of the process, in z-order.
+std::vector<HWND> TopWindows(DWORD pid);
+// First visible top-level window of the process, with that class unless className is null.
+HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs);
+// A visible dialog (class #32770) of the process, or nullptr.
+HWND FindDialog(DWORD pid);
+HWND WaitDialog(DWORD pid, DWORD timeoutMs);
+HWND WaitChildById(HWND parent, int id, DWORD ms);
+// Any descendant, at any depth, whose class matches cls ignoring case.
+HWND FindDescendantByClass(HWND parent, const wchar_t* cls);
+
+// Window text through WM_GETTEXT, which is marshalled between processes; empty on failure.
+std::wstring Text(HWND hwnd);
+std::wstring MessageBoxText(HWND box);
+bool MessageBoxHasIcon(HWND box);
+// Length of a status bar part's text, or -1 if the bar did not answer.
+int StatusPaneLength(HWND statusBar, int pane);
+
+RECT WindowRect(HWND hwnd);
+RECT ClientRect(HWND hwnd);
+POINT ClientToScreenPt(HWND hwnd, POINT client);
+
+// Input goes through SendInput to whatever window is under the cursor or has focus.
+// Buttons: 0 left, 1 right, 2 middle. Modifiers are held around the action.
+// A mouse helper returns false when the cursor did not settle on the point, when the
+// point lies over another top-level window, or when SendInput refused the input.
+bool MoveCursor(POINT screen);
+bool Click(HWND hwnd, POINT client, int button = 0, std::initializer_list<WORD> mods = {});
+bool DoubleClick(HWND hwnd, POINT client, std::initializer_list<WORD> mods = {});
+bool Press(HWND hwnd, POINT client, int button = 0);
+bool Release(HWND hwnd, POINT client, int button = 0);
+bool Key(WORD vk);
+bool KeyChord(std::initializer_list<WORD> mods, WORD vk);
+bool TypeText(const std::wstring& text);
+// Brings the window's top-level ancestor to the foreground and waits until it is there.
+bool SetForeground(HWND hwnd);
+
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<COLORREF> px;
+
+    // CLR_INVALID outside the image.
+    COLORREF At(int x, int y) const;
+};
+
+// The client area as it is on screen; the window must be on top and unobscured.
+// An empty image on failure.
+Image CaptureClient(HWND hwnd);
+bool SavePpm(const Image& image, const std::wstring& path);
+
+}  // namespace drv

@@ -1,0 +1,295 @@
+// The framework without a running program: routing, enabling, strings, command line.
+#include <gtest/gtest.h>
+
+#include "../app/MainFrm.h"
+#include "../app/Velmor.h"
+#include "../model/VelmorDoc.h"
+#include "../res/resource.h"
+#include "../view/VelmorView.h"
+
+namespace {
+
+// A frame, view, document and template wired together as the template would, but without windows.
+class Routing : public ::testing::Test
+{
+protected:
+    Routing() : tmpl(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass, &CVelmorView::runtimeClass)
+    {
+        tmpl.AddDocument(&doc);
+        doc.AddView(&view);
+        frame.SetActiveView(&view);
+    }
+    ~Routing() override
+    {
+        doc.RemoveView(&view);
+        tmpl.RemoveDocument(&doc);
+    }
+
+    CCmdTarget* TargetOf(UINT nID)
+    {
+        AFX_CMDHANDLERINFO info;
+        return frame.OnCmdMsg(nID, CN_COMMAND, nullptr, &info) ? info.pTarget : nullptr;
+    }
+
+    BOOL EnabledFromMenu(UINT nID)
+    {
+        CCmdUI state;
+        state.m_nID = nID;
+        state.DoUpdate(&frame, TRUE);
+        return state.m_bEnabled;
+    }
+
+    CSingleDocTemplate tmpl;
+    CVelmorDoc doc;
+    CVelmorView view;
+    CMainFrame frame;
+};
+
+TEST_F(Routing, EachCommandReachesItsObjectOrNobody)
+{
+    struct Case { UINT nID; const char* who; };
+    const Case cases[] = {
+        {ID_SCRAMBLE, "view"},     {ID_NEXT_PANE, "view"},   {ID_PREV_PANE, "view"},
+        {ID_FILE_SAVE, "doc"},     {ID_FILE_SAVE_AS, "doc"}, {ID_FILE_CLOSE, "doc"},
+        {ID_INSTRUCTIONS, "frame"}, {ID_PRICE, "frame"},
+        {ID_APP_ABOUT, "app"},     {ID_FILE_NEW, "app"},     {ID_FILE_OPEN, "app"}, {ID_APP_EXIT, "app"},
+        {ID_EDIT_UNDO, "nobody"},  {ID_EDIT_CUT, "nobody"},  {ID_EDIT_COPY, "nobody"},
+        {ID_EDIT_PASTE, "nobody"}, {ID_HELP, "nobody"},      {12345, "nobody"},
+    };
+    for (const Case& k : cases)
+    {
+        CCmdTarget* t = TargetOf(k.nID);
+        std::string who = t == &view ? "view" : t == &doc ? "doc" : t == &frame ? "frame"
+                        : t == &theApp ? "app" : t ? "someone else" : "nobody";
+        EXPECT_EQ(who, k.who) << "command " << k.nID;
+    }
+}
+
+TEST_F(Routing, MenuItemsEnabledPaneAndEditCommandsNot)
+{
+    struct Case { UINT nID; BOOL enabled; };
+    const Case cases[] = {
+        {ID_SCRAMBLE, TRUE},    {ID_APP_EXIT, TRUE},      {ID_INSTRUCTIONS, TRUE}, {ID_PRICE, TRUE},
+        {ID_APP_ABOUT, TRUE},   {ID_FILE_NEW, TRUE},      {ID_FILE_OPEN, TRUE},    {ID_FILE_SAVE, TRUE},
+        {ID_NEXT_PANE, FALSE},  {ID_PREV_PANE, FALSE},    {ID_EDIT_UNDO, FALSE},   {ID_EDIT_CUT, FALSE},
+        {ID_EDIT_COPY, FALSE},  {ID_EDIT_PASTE, FALSE},   {ID_HELP, FALSE},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(EnabledFromMenu(k.nID), k.enabled) << "command " << k.nID;
+}
+
+TEST_F(Routing, KeyPanesFollowTheToggleState)
+{
+    const struct { UINT nID; int vk; } panes[] = {
+        {ID_INDICATOR_CAPS, VK_CAPITAL}, {ID_INDICATOR_NUM, VK_NUMLOCK}, {ID_INDICATOR_SCRL, VK_SCROLL}};
+    for (const auto& p : panes)
+    {
+        CCmdUI state;
+        state.m_nID = p.nID;
+        state.DoUpdate(&frame, FALSE);
+        EXPECT_TRUE(state.m_bEnableChanged) << "pane " << p.nID << " has an update handler";
+        EXPECT_EQ(state.m_bEnabled, (GetKeyState(p.vk) & 1) ? TRUE : FALSE) << "pane " << p.nID;
+    }
+}
+
+TEST(MessageMaps, ChainToTheBaseClass)
+{
+    // Each class's own map is chained to its base's, ending at the command target's.
+    EXPECT_EQ(CMainFrame::GetThisMessageMap()->pBaseMap, CFrameWnd::GetThisMessageMap());
+    EXPECT_EQ(CVelmorView::GetThisMessageMap()->pBaseMap, CView::GetThisMessageMap());
+    EXPECT_EQ(CVelmorDoc::GetThisMessageMap()->pBaseMap, CDocument::GetThisMessageMap());
+    EXPECT_EQ(CVelmorApp::GetThisMessageMap()->pBaseMap, CWinApp::GetThisMessageMap());
+    EXPECT_EQ(CVelmorView::GetThisMessageMap()->nEntries, 2u) << "Scramble and the left button only";
+    EXPECT_EQ(CVelmorDoc::GetThisMessageMap()->nEntries, 0u);
+    const AFX_MSGMAP* p = CMainFrame::GetThisMessageMap();
+    int depth = 0;
+    for (; p->pBaseMap; p = p->pBaseMap)
+        ++depth;
+    EXPECT_EQ(p, CCmdTarget::GetThisMessageMap());
+    EXPECT_EQ(depth, 3) << "CMainFrame, CFrameWnd, CWnd";
+}
+
+TEST(RuntimeClasses, CreateTheTemplatesClasses)
+{
+    struct Case { const CRuntimeClass* cls; const char* name; const CRuntimeClass* base; };
+    const Case cases[] = {
+        {&CVelmorDoc::runtimeClass, "CVelmorDoc", &CDocument::runtimeClass},
+        {&CMainFrame::runtimeClass, "CMainFrame", &CFrameWnd::runtimeClass},
+        {&CVelmorView::runtimeClass, "CVelmorView", &CView::runtimeClass},
+    };
+    for (const Case& k : cases)
+    {
+        EXPECT_STREQ(k.cls->m_lpszClassName, k.name);
+        EXPECT_EQ(k.cls->m_pBaseClass, k.base) << k.name;
+        CObject* p = k.cls->CreateObject();
+        ASSERT_NE(p, nullptr) << k.name;
+        EXPECT_EQ(p->GetRuntimeClass(), k.cls) << k.name;
+        EXPECT_TRUE(p->IsKindOf(&CCmdTarget::runtimeClass)) << k.name;
+        delete p;
+    }
+    EXPECT_FALSE(CVelmorDoc::runtimeClass.IsDerivedFrom(&CWnd::runtimeClass));
+}
+
+TEST(Strings, PromptIsTheTextUpToTheFirstLineBreak)
+{
+    struct Case { const wchar_t* in; const wchar_t* out; };
+    const Case cases[] = {
+        {L"Display author.\nAbout", L"Display author."},
+        {L"Scramble tiles.", L"Scramble tiles."},
+        {L"\nOnly a tip", L""},
+        {L"", L""},
+        {L"a\nb\nc", L"a"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(AfxExtractPrompt(k.in), k.out);
+}
+
+TEST(Strings, MenuPromptsOfTheProgram)
+{
+    struct Case { UINT nID; const wchar_t* prompt; };
+    const Case cases[] = {
+        {ID_SCRAMBLE, L"Scramble tiles."}, {ID_INSTRUCTIONS, L"Show how to play."}, {ID_PRICE, L"Display price."},
+        {ID_APP_ABOUT, L"Display author."}, {ID_APP_EXIT, L"Quit the application."},
+        {AFX_IDS_IDLEMESSAGE, L"Ready"}, {AFX_IDS_APP_TITLE, L"Velmor"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(AfxExtractPrompt(AfxLoadString(k.nID)), k.prompt) << "string " << k.nID;
+}
+
+TEST(Strings, SystemCommandPrompts)
+{
+    struct Case { UINT cmd; UINT nID; const wchar_t* text; };
+    const Case cases[] = {
+        {SC_RESTORE, 61202, L"Restore the window to normal size"},
+        {SC_MOVE, 61185, L"Change the window position"},
+        {SC_SIZE, 61184, L"Change the window size"},
+        {SC_MINIMIZE, 61186, L"Reduce the window to an icon"},
+        {SC_MAXIMIZE, 61187, L"Enlarge the window to full size"},
+        {SC_CLOSE, 61190, L"Close the active window and prompts to save the documents"},
+    };
+    for (const Case& k : cases)
+    {
+        EXPECT_EQ(AfxSysCommandPromptID(k.cmd), k.nID) << "command " << std::hex << k.cmd;
+        EXPECT_EQ(AfxLoadString(k.nID), k.text) << "string " << k.nID;
+    }
+}
+
+TEST(Strings, FileErrorsNameThePath)
+{
+    struct Case { DWORD err; const wchar_t* text; };
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, L"C:\\a b\\x.txt was not found."},
+        {ERROR_ACCESS_DENIED, L"Access to C:\\a b\\x.txt was denied."},
+        {ERROR_SHARING_VIOLATION, L"A sharing violation occurred while accessing C:\\a b\\x.txt."},
+        {ERROR_PATH_NOT_FOUND, L"C:\\a b\\x.txt contains an invalid path."},
+        {ERROR_DISK_FULL, L"Disk full while accessing C:\\a b\\x.txt."},
+        {ERROR_LOCK_VIOLATION, L"A locking violation occurred while accessing C:\\a b\\x.txt."},
+        {0x12345678, L"An unknown error occurred while accessing C:\\a b\\x.txt."},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(AfxFormatString1(AfxFileErrorPromptID(k.err), L"C:\\a b\\x.txt"), k.text) << "error " << k.err;
+    // Every file error text exists, and all but "no error" say which file.
+    for (UINT id = AFX_IDP_FILE_NONE; id <= AFX_IDP_FILE_EOF; ++id)
+    {
+        bool found = false;
+        std::wstring s = AfxLoadString(id, &found);
+        EXPECT_TRUE(found) << "string " << id;
+        if (id != AFX_IDP_FILE_NONE)
+            EXPECT_NE(s.find(L"%1"), std::wstring::npos) << "string " << id;
+    }
+}
+
+TEST(DocTemplate, DocumentStringFieldsAndDefaultTitle)
+{
+    CSingleDocTemplate t(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass,
+                         &CVelmorView::runtimeClass);
+    t.LoadTemplate();
+    const wchar_t* fields[] = {L"Velmor", L"", L"Velmor", L"", L"", L"Velmor.Document", L"Velmor Document"};
+    for (int i = 0; i < 7; ++i)
+    {
+        std::wstring s;
+        EXPECT_TRUE(t.GetDocString(s, static_cast<CDocTemplate::DocStringIndex>(i))) << "field " << i;
+        EXPECT_EQ(s, fields[i]) << "field " << i;
+    }
+    CVelmorDoc doc;
+    t.SetDefaultTitle(&doc);
+    EXPECT_EQ(doc.GetTitle(), L"Untitled");
+}
+
+TEST(CommandLine, ArgumentsAndSwitches)
+{
+    using SC = CCommandLineInfo::ShellCommand;
+    struct Case { std::vector<std::wstring> args; SC cmd; const wchar_t* file; const wchar_t* printer; };
+    const Case cases[] = {
+        {{}, CCommandLineInfo::FileNew, L"", L""},
+        {{L"board.txt"}, CCommandLineInfo::FileOpen, L"board.txt", L""},
+        {{L"one", L"two"}, CCommandLineInfo::FileOpen, L"one", L""},
+        {{L"/p", L"x"}, CCommandLineInfo::FilePrint, L"x", L""},
+        {{L"-pt", L"x", L"printer", L"driver", L"port"}, CCommandLineInfo::FilePrintTo, L"x", L"printer"},
+        {{L"/dde"}, CCommandLineInfo::FileDDE, L"", L""},
+        {{L"/Unregister"}, CCommandLineInfo::AppUnregister, L"", L""},
+        {{L"/unregister"}, CCommandLineInfo::FileNew, L"", L""},
+        {{L"/P", L"x"}, CCommandLineInfo::FileOpen, L"x", L""},
+        {{L"/Embedding"}, CCommandLineInfo::FileNew, L"", L""},
+        {{L"/nonsense", L"f"}, CCommandLineInfo::FileOpen, L"f", L""},
+    };
+    for (const Case& k : cases)
+    {
+        CCommandLineInfo info;
+        CWinApp::ParseArguments(k.args, info);
+        std::wstring joined;
+        for (const auto& a : k.args)
+            joined += a + L" ";
+        EXPECT_EQ(info.m_nShellCommand, k.cmd) << "args: " << std::string(joined.begin(), joined.end());
+        EXPECT_EQ(info.m_strFileName, k.file);
+        EXPECT_EQ(info.m_strPrinterName, k.printer);
+    }
+    CCommandLineInfo embedded;
+    CWinApp::ParseArguments({L"-Embedding", L"-Automation"}, embedded);
+    EXPECT_TRUE(embedded.m_bRunEmbedded);
+    EXPECT_TRUE(embedded.m_bRunAutomated);
+}
+
+TEST(CommandLine, SplitsQuotedArguments)
+{
+    auto args = CWinApp::SplitCommandLine(L"\"C:\\Program Files\\velmor.exe\" \"my board.txt\" /p");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[1], L"my board.txt");
+    EXPECT_EQ(args[2], L"/p");
+}
+
+TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
+{
+    HWND hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hParent, nullptr);
+    CWnd parent;
+    parent.m_hWnd = hParent;
+    {
+        CStatusBar bar;
+        ASSERT_TRUE(bar.Create(&parent));
+        EXPECT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
+        ASSERT_EQ(bar.m_panes.size(), 4u);
+        const wchar_t* texts[] = {L"", L"CAP", L"NUM", L"SCRL"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bar.m_panes[i].strText, texts[i]) << "pane " << i;
+        EXPECT_GT(bar.m_panes[1].cxText, 0);
+        EXPECT_GT(bar.m_panes[3].cxText, bar.m_panes[1].cxText) << "SCRL is wider than CAP";
+        EXPECT_EQ(GetWindowLongW(bar.m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP, 0) << "no size grip";
+        EXPECT_EQ(GetDlgCtrlID(bar.m_hWnd), AFX_IDW_STATUS_BAR);
+    }
+    {
+        CStatusBar bar;
+        ASSERT_TRUE(bar.Create(&parent));
+        const UINT missing[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, 4242};
+        EXPECT_FALSE(bar.SetIndicators(missing, 3)) << "a pane without its string";
+    }
+    parent.m_hWnd = nullptr;
+    DestroyWindow(hParent);
+    EXPECT_EQ(CMainFrame::indicators[0], static_cast<UINT>(ID_SEPARATOR));
+    EXPECT_EQ(CMainFrame::indicators[1], 59137u);
+    EXPECT_EQ(CMainFrame::indicators[2], 59138u);
+    EXPECT_EQ(CMainFrame::indicators[3], 59139u);
+}
+
+} // namespace

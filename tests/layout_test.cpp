@@ -1,0 +1,340 @@
+// Board layout, hit testing and drawing with the real tile images.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "../app/Velmor.h"
+#include "../view/BoardLayout.h"
+
+namespace {
+
+// The layout as the board's picture defines it: top-left of each cell's image
+// relative to the centre, and whether the cell points up.
+struct CellGeometry { int x, y; bool up; };
+constexpr CellGeometry kCells[kBoardCells] = {
+    {-32, -48, true}, {-16, -48, false}, {0, -48, true},
+    {-48, -16, true}, {-32, -16, false}, {-16, -16, true}, {0, -16, false}, {16, -16, true},
+    {-48, 16, false}, {-32, 16, true}, {-16, 16, false}, {0, 16, true}, {16, 16, false},
+};
+
+// The hit area of a cell in the pixels of its image.
+bool InHitArea(bool up, int r, int c)
+{
+    int k = r / 2;
+    return up ? (c >= 16 - k && c <= 16 + k) : (c >= k + 1 && c <= 31 - k);
+}
+
+TEST(HitTest, KnownPointsAt110x110)
+{
+    struct Case { int x, y, cell; };
+    const Case cases[] = {
+        {55, 55, 5},
+        {39, 7, 0}, {40, 7, 1}, {70, 7, 1}, {71, 7, 2}, {38, 7, -1}, {72, 7, -1},
+        {55, 6, -1}, {55, 102, 10}, {55, 103, -1},
+        {7, 70, -1}, {8, 70, 3},
+        {7, 71, -1}, {8, 71, 8}, {102, 71, 12}, {103, 71, -1},
+        {23, 39, 3}, {24, 39, 4},
+        {23, 102, 8}, {87, 102, 12},
+        {-1000, -1000, -1}, {1000, 55, -1},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(BoardHitTest(110, 110, k.x, k.y), k.cell) << "point (" << k.x << ", " << k.y << ")";
+}
+
+TEST(HitTest, EachCellsAreaIsItsTriangleAndNothingElse)
+{
+    const int w = 110, h = 110, cx = 55, cy = 55;
+    std::array<int, kBoardCells> count{};
+    for (int y = cy - 60; y < cy + 60; ++y)
+        for (int x = cx - 60; x < cx + 60; ++x)
+        {
+            int expected = -1;
+            for (int c = 0; c < kBoardCells; ++c)
+            {
+                int r = y - (cy + kCells[c].y), col = x - (cx + kCells[c].x);
+                if (r >= 0 && r < 32 && col >= 0 && col < 32 && InHitArea(kCells[c].up, r, col))
+                {
+                    ASSERT_EQ(expected, -1) << "areas of cells " << expected << " and " << c << " overlap at ("
+                                            << x << ", " << y << ")";
+                    expected = c;
+                }
+            }
+            int got = BoardHitTest(w, h, x, y);
+            ASSERT_EQ(got, expected) << "at (" << x << ", " << y << ")";
+            if (got >= 0)
+                ++count[static_cast<std::size_t>(got)];
+        }
+    for (int c = 0; c < kBoardCells; ++c)
+        EXPECT_EQ(count[static_cast<std::size_t>(c)], 512) << "cell " << c;
+}
+
+TEST(HitTest, SeamsAndOuterEdges)
+{
+    const int cx = 55, cy = 55;
+    // The left column of a down cell's drawn image, from row 2 on, selects the up cell to its left.
+    const int seams[][2] = {{1, 0}, {4, 3}, {6, 5}, {10, 9}, {12, 11}};
+    for (const auto& s : seams)
+        for (int r = 2; r < 32; ++r)
+        {
+            int x = cx + kCells[s[0]].x + r / 2, y = cy + kCells[s[0]].y + r;
+            EXPECT_EQ(BoardHitTest(110, 110, x, y), s[1]) << "seam of cell " << s[0] << ", row " << r;
+        }
+    // The outermost drawn pixel of each row of cells 8 (left) and 12 (right) selects nothing.
+    for (int r = 0; r < 32; ++r)
+    {
+        int k = r / 2;
+        EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[8].x + k, cy + kCells[8].y + r), -1) << "cell 8 row " << r;
+        if (r >= 2)
+            EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[12].x + 32 - k, cy + kCells[12].y + r), -1)
+                << "cell 12 row " << r;
+    }
+}
+
+TEST(Layout, ImagePositionsFollowTheIntegerCentre)
+{
+    struct Case { int w, h, cell, x, y; };
+    const Case cases[] = {
+        {110, 110, 0, 23, 7}, {110, 110, 3, 7, 39}, {110, 110, 8, 7, 71}, {110, 110, 12, 71, 71},
+        {111, 97, 0, 23, 0}, {111, 97, 3, 7, 32}, {111, 97, 12, 71, 64},
+        {60, 40, 0, -2, -28}, {60, 40, 12, 46, 36},
+    };
+    for (const Case& k : cases)
+    {
+        POINT c = BoardCentre(k.w, k.h);
+        EXPECT_EQ(c.x + g_nCellX[k.cell], k.x) << k.w << "x" << k.h << " cell " << k.cell;
+        EXPECT_EQ(c.y + g_nCellY[k.cell], k.y) << k.w << "x" << k.h << " cell " << k.cell;
+    }
+    for (int c = 0; c < kBoardCells; ++c)
+    {
+        EXPECT_EQ(g_nCellX[c], kCells[c].x) << "cell " << c;
+        EXPECT_EQ(g_nCellY[c], kCells[c].y) << "cell " << c;
+        EXPECT_EQ(g_nCellImageOffset[c], kCells[c].up ? 0 : 13) << "cell " << c;
+    }
+}
+
+// A 32-bit top-down memory surface to draw into and read back.
+class Surface
+{
+public:
+    Surface(int w, int h) : m_w(w), m_h(h)
+    {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bmp = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = SelectObject(m_dc, m_bmp);
+    }
+    ~Surface()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bmp);
+        DeleteDC(m_dc);
+    }
+    HDC dc() const { return m_dc; }
+    void Fill(COLORREF c)
+    {
+        GdiFlush();
+        for (int i = 0; i < m_w * m_h; ++i)
+            m_bits[i] = ToPixel(c);
+    }
+    DWORD At(int x, int y) const
+    {
+        GdiFlush();
+        return m_bits[y * m_w + x] & 0xFFFFFF;
+    }
+    static DWORD ToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+private:
+    int m_w, m_h;
+    HDC m_dc;
+    HBITMAP m_bmp;
+    HGDIOBJ m_old;
+    DWORD* m_bits = nullptr;
+};
+
+// An image's colours and mask, as read from the icon handle.
+struct Pixels
+{
+    std::array<DWORD, 32 * 32> colour;
+    std::array<bool, 32 * 32> opaque;
+};
+
+Pixels ReadIcon(HICON hIcon)
+{
+    Pixels p{};
+    Surface white(32, 32), black(32, 32);
+    white.Fill(RGB(255, 255, 255));
+    black.Fill(RGB(0, 0, 0));
+    DrawIconEx(white.dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_MASK);
+    DrawIconEx(black.dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_NORMAL);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            p.opaque[y * 32 + x] = white.At(x, y) == 0;
+            p.colour[y * 32 + x] = black.At(x, y);
+        }
+    return p;
+}
+
+class BoardDrawing : public ::testing::Test
+{
+protected:
+    static constexpr COLORREF kBackground = RGB(12, 200, 99);
+
+    void SetUp() override
+    {
+        for (int i = 0; i < kTileImages; ++i)
+        {
+            m_icons[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(g_nTileIconID[i]));
+            ASSERT_NE(m_icons[i], nullptr) << "image " << i << " (resource " << g_nTileIconID[i] << ")";
+            m_pixels[i] = ReadIcon(m_icons[i]);
+        }
+    }
+
+    // Checks a 110 x 110 drawing against the images composed in ascending cell order.
+    void ExpectBoard(const int board[kBoardCells], const std::array<int, kBoardCells>& images,
+                     const HICON* icons, int missing = -1)
+    {
+        Surface s(110, 110);
+        s.Fill(kBackground);
+        DrawBoard(s.dc(), 110, 110, board, icons);
+        std::vector<DWORD> expected(110 * 110, Surface::ToPixel(kBackground));
+        for (int c = 0; c < kBoardCells; ++c)
+        {
+            int img = images[static_cast<std::size_t>(c)];
+            if (img == missing)
+                continue;
+            for (int r = 0; r < 32; ++r)
+                for (int col = 0; col < 32; ++col)
+                    if (m_pixels[img].opaque[r * 32 + col])
+                        expected[(55 + kCells[c].y + r) * 110 + 55 + kCells[c].x + col] =
+                            m_pixels[img].colour[r * 32 + col];
+        }
+        int wrong = 0;
+        for (int y = 0; y < 110; ++y)
+            for (int x = 0; x < 110; ++x)
+                if (s.At(x, y) != expected[y * 110 + x] && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.At(x, y)
+                                  << ", expected " << expected[y * 110 + x];
+        EXPECT_EQ(wrong, 0) << "pixels that differ from the composed board";
+    }
+
+    HICON m_icons[kTileImages]{};
+    Pixels m_pixels[kTileImages]{};
+};
+
+TEST_F(BoardDrawing, SolvedBoardShowsTheHomeForms)
+{
+    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
+}
+
+TEST_F(BoardDrawing, BlankShowsItsUpOrDownForm)
+{
+    const int board[kBoardCells] = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ExpectBoard(board, {1, 13, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
+    const int board2[kBoardCells] = {4, 1, 2, 3, 12, 5, 6, 7, 8, 9, 10, 11, 0};
+    ExpectBoard(board2, {4, 14, 2, 3, 25, 5, 19, 7, 21, 9, 23, 11, 13}, m_icons);
+}
+
+// A solid triangle in one colour with the up or down mask.
+HICON MakeSolidTriangle(bool up, COLORREF colour)
+{
+    BYTE mask[32 * 4] = {};
+    std::vector<DWORD> bits(32 * 32, 0);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c)
+        {
+            bool opaque = up ? std::abs(c - 16) <= r / 2 : std::abs(c - 16) <= 16 - r / 2;
+            if (opaque)
+                bits[static_cast<std::size_t>(r * 32 + c)] = Surface::ToPixel(colour);
+            else
+                mask[r * 4 + c / 8] |= static_cast<BYTE>(0x80 >> (c % 8));
+        }
+    ICONINFO ii{TRUE, 0, 0, CreateBitmap(32, 32, 1, 1, mask), CreateBitmap(32, 32, 1, 32, bits.data())};
+    HICON h = CreateIconIndirect(&ii);
+    DeleteObject(ii.hbmMask);
+    DeleteObject(ii.hbmColor);
+    return h;
+}
+
+TEST(BoardDrawingOrder, SeamPixelBelongsToTheHigherCell)
+{
+    // Up images red, down images blue: on each seam the later-drawn colour must show.
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    HICON icons[kTileImages];
+    for (int i = 0; i < kTileImages; ++i)
+        icons[i] = MakeSolidTriangle(i < 13, i < 13 ? red : blue);
+    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Surface s(110, 110);
+    s.Fill(RGB(255, 255, 255));
+    DrawBoard(s.dc(), 110, 110, solved, icons);
+
+    const int pairs[][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 12}};
+    for (const auto& p : pairs)
+    {
+        const CellGeometry& left = kCells[p[0]];
+        const CellGeometry& right = kCells[p[1]];
+        int shared = 0;
+        for (int r = 0; r < 32; ++r)
+        {
+            // The right cell's column in which the two triangles meet in this row.
+            int col = right.up ? 16 - r / 2 : r / 2;
+            int leftCol = col + 16;
+            bool leftCovers = leftCol <= 31 && std::abs(leftCol - 16) <= (left.up ? r / 2 : 16 - r / 2);
+            bool rightCovers = std::abs(col - 16) <= (right.up ? r / 2 : 16 - r / 2);
+            if (!leftCovers || !rightCovers)
+                continue;
+            ++shared;
+            DWORD got = s.At(55 + right.x + col, 55 + right.y + r);
+            EXPECT_EQ(got, Surface::ToPixel(right.up ? red : blue)) << "seam " << p[0] << "-" << p[1] << " row " << r;
+        }
+        EXPECT_EQ(shared, left.up ? 32 : 30) << "rows shared by cells " << p[0] << " and " << p[1];
+    }
+    for (HICON h : icons)
+        DestroyIcon(h);
+}
+
+TEST_F(BoardDrawing, TransparentPixelsShowTheBackground)
+{
+    // Tiles 4 and 6 have see-through ring centres in both forms.
+    for (int img : {4, 6, 17, 19})
+    {
+        int holes = 0;
+        for (int i = 0; i < 32 * 32; ++i)
+        {
+            int r = i / 32, col = i % 32;
+            bool inTriangle = img < 13 ? std::abs(col - 16) <= r / 2 : std::abs(col - 16) <= 16 - r / 2;
+            holes += inTriangle && !m_pixels[img].opaque[i];
+        }
+        EXPECT_EQ(holes, 2) << "image " << img;
+    }
+    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
+}
+
+TEST_F(BoardDrawing, MissingImageLeavesTheBackground)
+{
+    HICON icons[kTileImages];
+    std::copy(std::begin(m_icons), std::end(m_icons), icons);
+    icons[14] = nullptr;
+    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, icons, 14);
+}
+
+TEST_F(BoardDrawing, TileImagesComeFromTheirResources)
+{
+    const UINT ids[kTileImages] = {137, 132, 133, 134, 135, 136, 143, 144, 145, 146, 147, 148, 149,
+                                   150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162};
+    for (int i = 0; i < kTileImages; ++i)
+        EXPECT_EQ(g_nTileIconID[i], ids[i]) << "slot " << i;
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+# Test programs. The 64-bit ones run under Wine through the emulator hook; the 32-bit
+# ones are only built, since 32-bit programs cannot start on this kernel.
+include(GoogleTest)
+
+if(VELMOR_RUN_UNDER_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+endif()
+
+# Wine sees the Unix root as drive Z:.
+set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
+
+add_executable(velmor_tests
+  tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp
+  ${VELMOR_APP_SOURCES} res/velmor.rc)
+velmor_flags(velmor_tests)
+target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
+target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main)
+
+add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp tests/driver/driver.cpp)
+velmor_flags(velmor_e2e)
+target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                              VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
+target_link_libraries(velmor_e2e PRIVATE gtest ${VELMOR_LIBS})
+add_dependencies(velmor_e2e velmor)
+
+if(VELMOR_RUN_UNDER_WINE)
+  gtest_discover_tests(velmor_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 120)
+  # The end-to-end tests share one desktop and one pointer, so they run one at a time.
+  gtest_discover_tests(velmor_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  add_test(NAME icons_reproducible
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
+endif()

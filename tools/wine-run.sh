@@ -1,0 +1,29 @@
+#!/bin/sh
+# Runs a Windows program under Wine in a private, quiet prefix, creating the prefix once.
+# Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
+set -e
+prefix="$1"
+shift
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ ! -f "$prefix/.velmor-ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    (
+        flock 9
+        if [ ! -f "$prefix/.velmor-ready" ]; then
+            rm -rf "$prefix"
+            $WINE wineboot -i >/dev/null 2>&1
+            $WINESERVER -w
+            # A crash ends the program instead of waiting in a dialog; every program
+            # shares one virtual desktop, so Wine draws captions and menus itself.
+            $WINE reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+            $WINE reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+            $WINE reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
+            $WINESERVER -w
+            touch "$prefix/.velmor-ready"
+        fi
+    ) 9>"$prefix.lock"
+fi
+exec $WINE "$@"

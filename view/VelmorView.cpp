@@ -1,0 +1,57 @@
+// The board view.
+#include "VelmorView.h"
+
+#include "../app/Velmor.h"
+#include "../res/resource.h"
+#include "BoardLayout.h"
+
+const CRuntimeClass CVelmorView::runtimeClass = afx::DynamicClass<CVelmorView>("CVelmorView", &CView::runtimeClass);
+const CRuntimeClass* CVelmorView::GetRuntimeClass() const { return &runtimeClass; }
+
+const AFX_MSGMAP* CVelmorView::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnCommand<ID_SCRAMBLE, &CVelmorView::OnScramble>(),
+        afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
+    };
+    static const AFX_MSGMAP map = afx::MessageMap(CView::GetThisMessageMap(), entries);
+    return &map;
+}
+
+const AFX_MSGMAP* CVelmorView::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CVelmorView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+
+void CVelmorView::OnDraw(HDC hDC)
+{
+    RECT rc;
+    GetClientRect(&rc);
+    DrawBoard(hDC, rc.right, rc.bottom, GetDocument()->m_nBoard, theApp.m_hTileIcon);
+}
+
+int CVelmorView::HitTest(int x, int y) const
+{
+    RECT rc;
+    GetClientRect(&rc);
+    return BoardHitTest(rc.right, rc.bottom, x, y);
+}
+
+void CVelmorView::OnLButtonDown(UINT, CPoint point)
+{
+    int nCell = HitTest(point.x, point.y);
+    if (nCell < 0)
+        return;
+    CVelmorDoc* pDoc = GetDocument();
+    if (!pDoc->MoveTile(nCell))
+        return;
+    UpdateWindow();
+    InvalidateRect(nullptr, TRUE);
+    pDoc->m_nBlank = nCell;
+}
+
+void CVelmorView::OnScramble()
+{
+    GetDocument()->Scramble();
+    UpdateWindow();
+    InvalidateRect(nullptr, TRUE);
+}

@@ -1,0 +1,27 @@
+// The board view: draws the board and takes the clicks that move tiles.
+#ifndef VELMOR_VELMORVIEW_H
+#define VELMOR_VELMORVIEW_H
+
+#include "../framework/afxwin.h"
+#include "../model/VelmorDoc.h"
+
+class CVelmorView : public CView
+{
+public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnDraw(HDC hDC) override;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+    CVelmorDoc* GetDocument() const { return static_cast<CVelmorDoc*>(m_pDocument); }
+    // The cell under a point of the client area, or -1.
+    int HitTest(int x, int y) const;
+
+    void OnScramble();
+    void OnLButtonDown(UINT nFlags, CPoint point);
+};
+
+#endif
