@@ -1,5 +1,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build both targets, run every test under Wine
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps build build64 build32 preview run test clean
 
 all: build

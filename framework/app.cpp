@@ -178,14 +178,16 @@ void CCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLas
     }
     else
     {
-        switch (m_nPlainParams++)
-        {
-        case 0: m_strFileName = pszParam; break;
-        case 1: m_strPrinterName = pszParam; break;
-        case 2: m_strDriverName = pszParam; break;
-        case 3: m_strPortName = pszParam; break;
-        default: break;
-        }
+        // Only the first plain argument counts, but for "pt", whose next three name the printer.
+        int n = m_nPlainParams++;
+        if (n == 0)
+            m_strFileName = pszParam;
+        else if (m_nShellCommand == FilePrintTo && n == 1)
+            m_strPrinterName = pszParam;
+        else if (m_nShellCommand == FilePrintTo && n == 2)
+            m_strDriverName = pszParam;
+        else if (m_nShellCommand == FilePrintTo && n == 3)
+            m_strPortName = pszParam;
     }
     if (bLast && m_nShellCommand == FileNew && !m_strFileName.empty())
         m_nShellCommand = FileOpen;

@@ -67,7 +67,9 @@ TEST(Adjacency, EveryEdgeJoinsAnUpCellToADownCell)
     for (int r = 0; r < kCellCount; ++r)
         for (int c = 0; c < kCellCount; ++c)
             if (doc.m_bAdjacent[r][c])
+            {
                 EXPECT_NE(IsUpCell(r), IsUpCell(c)) << "edge " << r << "-" << c;
+            }
 }
 
 TEST(Adjacency, OnlyCells4_5_6_10HaveThreeNeighbours)
@@ -206,7 +208,7 @@ TEST(MoveTile, SolvedBoardSequence)
     doc.m_nBlank = 1;
     ASSERT_TRUE(doc.MoveTile(0));
     doc.m_nBlank = 0;
-    EXPECT_EQ(BoardOf(doc), (Board{0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(BoardOf(doc), (Board{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) << "the moves undone in reverse";
 }
 
 TEST(MoveTile, KeepsParityMatchedToTheBlanksCell)

@@ -195,7 +195,9 @@ TEST(Strings, FileErrorsNameThePath)
         std::wstring s = AfxLoadString(id, &found);
         EXPECT_TRUE(found) << "string " << id;
         if (id != AFX_IDP_FILE_NONE)
+        {
             EXPECT_NE(s.find(L"%1"), std::wstring::npos) << "string " << id;
+        }
     }
 }
 

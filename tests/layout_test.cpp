@@ -88,8 +88,10 @@ TEST(HitTest, SeamsAndOuterEdges)
         int k = r / 2;
         EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[8].x + k, cy + kCells[8].y + r), -1) << "cell 8 row " << r;
         if (r >= 2)
+        {
             EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[12].x + 32 - k, cy + kCells[12].y + r), -1)
                 << "cell 12 row " << r;
+        }
     }
 }
 

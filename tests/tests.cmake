@@ -1,7 +1,5 @@
 # Test programs. The 64-bit ones run under Wine through the emulator hook; the 32-bit
 # ones are only built, since 32-bit programs cannot start on this kernel.
-include(GoogleTest)
-
 if(VELMOR_RUN_UNDER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
@@ -16,7 +14,9 @@ velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main)
 
-add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp tests/driver/driver.cpp)
+add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
+  tests/e2e/play_test.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
+  tests/driver/driver.cpp)
 velmor_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                               VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
@@ -24,11 +24,12 @@ target_link_libraries(velmor_e2e PRIVATE gtest ${VELMOR_LIBS})
 add_dependencies(velmor_e2e velmor)
 
 if(VELMOR_RUN_UNDER_WINE)
-  gtest_discover_tests(velmor_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 120)
-  # The end-to-end tests share one desktop and one pointer, so they run one at a time.
-  gtest_discover_tests(velmor_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  # One Wine process per test program: starting Wine costs seconds, a test case milliseconds.
+  add_test(NAME unit COMMAND velmor_tests --gtest_brief=1)
+  set_tests_properties(unit PROPERTIES TIMEOUT 300)
+  # The end-to-end tests share one desktop and one pointer, so they run alone.
+  add_test(NAME end_to_end COMMAND velmor_e2e --gtest_brief=1)
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
   add_test(NAME icons_reproducible
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
 endif()

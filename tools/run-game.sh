@@ -7,11 +7,10 @@ exe="$root/build/win64/velmor.exe"
 prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
 
-if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
-    exec "$run" "$prefix" "$exe"
-fi
-
 if [ "$1" != "--inner" ]; then
+    if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
+        exec "$run" "$prefix" "$exe"
+    fi
     exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
 fi
 

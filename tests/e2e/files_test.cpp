@@ -1,0 +1,2 @@
+// End-to-end tests.
+#include <gtest/gtest.h>

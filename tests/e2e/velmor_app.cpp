@@ -1,0 +1,325 @@
+// The running game as the end-to-end tests see it.
+#include "velmor_app.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"VelmorFrame:128";
+constexpr int kPaneFirst = 59648;
+constexpr int kStatusBar = 59393;
+
+struct CellGeometry { int x, y; bool up; };
+constexpr CellGeometry kGeometry[kCells] = {
+    {-32, -48, true}, {-16, -48, false}, {0, -48, true},
+    {-48, -16, true}, {-32, -16, false}, {-16, -16, true}, {0, -16, false}, {16, -16, true},
+    {-48, 16, false}, {-32, 16, true}, {-16, 16, false}, {0, 16, true}, {16, 16, false},
+};
+
+const wchar_t* kImageFiles[26] = {
+    L"tile00_up", L"tile01_up", L"tile02_up", L"tile03_up", L"tile04_up", L"tile05_up", L"tile06_up",
+    L"tile07_up", L"tile08_up", L"tile09_up", L"tile10_up", L"tile11_up", L"tile12_up",
+    L"tile00_down", L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down",
+    L"tile06_down", L"tile07_down", L"tile08_down", L"tile09_down", L"tile10_down", L"tile11_down",
+    L"tile12_down",
+};
+
+// Each tile image drawn over the window colour, as the view would show it.
+struct Reference
+{
+    std::array<COLORREF, 32 * 32> px;
+};
+
+const std::vector<Reference>& References()
+{
+    static std::vector<Reference> refs;
+    if (!refs.empty())
+        return refs;
+    std::string dir = VELMOR_RES_DIR;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
+    for (const wchar_t* name : kImageFiles)
+    {
+        std::wstring path = std::wstring(dir.begin(), dir.end()) + L"/" + name + L".ico";
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+        RECT rc{0, 0, 32, 32};
+        FillRect(dc, &rc, brush);
+        DrawIcon(dc, 0, 0, icon);
+        Reference r{};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                r.px[y * 32 + x] = GetPixel(dc, x, y);
+        refs.push_back(r);
+        DestroyIcon(icon);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return refs;
+}
+
+// The pixels of a cell's hit area away from its edges, where no neighbour draws.
+template <class F> void ForInterior(bool up, F f)
+{
+    for (int r = 0; r < 32; ++r)
+    {
+        int k = r / 2;
+        int first = up ? 16 - k : k + 1, last = up ? 16 + k : 31 - k;
+        for (int c = first + 1; c < last; ++c)
+            f(r, c);
+    }
+}
+
+const int kEdges[][2] = {{0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4}, {3, 8}, {4, 5}, {5, 6},
+                         {5, 10}, {6, 7}, {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12}};
+
+} // namespace
+
+Board ScrambleOf(unsigned nSeed)
+{
+    Board b;
+    for (int c = 0; c < kCells; ++c)
+        b[c] = c;
+    unsigned state = nSeed;
+    auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    };
+    for (int i = 0; i < 16; ++i)
+    {
+        int a = next() % 12, c = next() % 12;
+        if (c == a)
+            c = (c + 1) % 12;
+        std::swap(b[a + 1], b[c + 1]);
+    }
+    return b;
+}
+
+bool IsUpCell(int cell) { return kGeometry[cell].up; }
+
+bool SharesEdge(int a, int b)
+{
+    for (const auto& e : kEdges)
+        if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a))
+            return true;
+    return false;
+}
+
+bool IsSolvableArrangement(const Board& b)
+{
+    Board sorted = b;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < kCells; ++i)
+        if (sorted[i] != i)
+            return false;
+    int inversions = 0, blank = 0;
+    for (int i = 0; i < kCells; ++i)
+    {
+        if (b[i] == 0)
+            blank = i;
+        for (int j = i + 1; j < kCells; ++j)
+            inversions += b[i] > b[j];
+    }
+    return (inversions % 2 == 0) == IsUpCell(blank);
+}
+
+std::string Narrow(const std::wstring& s)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string ToString(const Board& b)
+{
+    std::ostringstream os;
+    for (int i = 0; i < kCells; ++i)
+        os << (i ? "," : "") << b[i];
+    return os.str();
+}
+
+TempDir::TempDir()
+{
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static int counter = 0;
+    m_path = std::wstring(base) + L"velmor-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(++counter);
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+TempDir::~TempDir()
+{
+    std::vector<wchar_t> from(m_path.begin(), m_path.end());
+    from.push_back(0);
+    from.push_back(0);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::wstring p = m_path + L"\\" + fd.cFileName;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            {
+                if (fd.cFileName[0] != L'.')
+                    RemoveDirectoryW(p.c_str());
+            }
+            else
+            {
+                SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(p.c_str());
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(m_path.c_str());
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    return ok && n == bytes.size();
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(h, &size);
+    bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD n = 0;
+    BOOL ok = bytes.empty() || ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    return ok && n == bytes.size();
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    std::vector<wchar_t> buf(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr) + 1);
+    GetFullPathNameW(path.c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
+    return buf.data();
+}
+
+bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
+{
+    startSecond = static_cast<unsigned>(std::time(nullptr));
+    m_process = drv::Process::Start(VELMOR_EXE_PATH, args);
+    if (m_process.Pid() == 0)
+        return false;
+    if (!expectWindow)
+        return true;
+    m_frame = drv::WaitTopWindow(m_process.Pid(), kFrameClass, 20000);
+    if (!m_frame)
+        return false;
+    // The first paint comes once the message loop runs; wait until a board is readable.
+    drv::SetForeground(m_frame);
+    return drv::WaitUntil([this] { Board b; return ReadBoard(b); }, 10000);
+}
+
+Velmor::~Velmor()
+{
+    if (m_process.Pid() && m_process.Alive())
+        m_process.Kill();
+}
+
+HWND Velmor::View() const { return m_frame ? GetDlgItem(m_frame, kPaneFirst) : nullptr; }
+HWND Velmor::StatusBar() const { return m_frame ? GetDlgItem(m_frame, kStatusBar) : nullptr; }
+
+bool Velmor::ReadBoard(Board& board, std::string* why)
+{
+    HWND view = View();
+    if (!view)
+    {
+        if (why)
+            *why = "no view";
+        return false;
+    }
+    drv::Image img = drv::CaptureClient(view);
+    if (img.w == 0)
+    {
+        if (why)
+            *why = "capture failed";
+        return false;
+    }
+    const auto& refs = References();
+    int cx = img.w / 2, cy = img.h / 2;
+    for (int cell = 0; cell < kCells; ++cell)
+    {
+        const CellGeometry& g = kGeometry[cell];
+        int found = -1, matches = 0;
+        for (int tile = 0; tile < kCells; ++tile)
+        {
+            const Reference& ref = refs[static_cast<std::size_t>(tile + (g.up ? 0 : 13))];
+            bool same = true;
+            ForInterior(g.up, [&](int r, int c) {
+                if (same && img.At(cx + g.x + c, cy + g.y + r) != ref.px[r * 32 + c])
+                    same = false;
+            });
+            if (same)
+            {
+                found = tile;
+                ++matches;
+            }
+        }
+        if (matches != 1)
+        {
+            if (why)
+                *why = "cell " + std::to_string(cell) + " matches " + std::to_string(matches) + " images";
+            return false;
+        }
+        board[static_cast<std::size_t>(cell)] = found;
+    }
+    return true;
+}
+
+bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
+{
+    Board b{};
+    bool ok = drv::WaitUntil([&] { return ReadBoard(b) && b == expected; }, ms);
+    if (last)
+        *last = b;
+    return ok;
+}
+
+POINT Velmor::CellPoint(int cell) const
+{
+    RECT rc = drv::ClientRect(View());
+    const CellGeometry& g = kGeometry[cell];
+    // A point two thirds of the way from the apex to the base, on the axis.
+    int row = g.up ? 21 : 10;
+    return POINT{rc.right / 2 + g.x + 16, rc.bottom / 2 + g.y + row};
+}
+
+bool Velmor::ClickCell(int cell, int button, std::initializer_list<WORD> mods)
+{
+    return drv::Click(View(), CellPoint(cell), button, mods);
+}
+
+HWND Velmor::WaitBox(DWORD ms) { return drv::WaitDialog(m_process.Pid(), ms); }
+
+bool Velmor::Close()
+{
+    if (m_frame)
+        PostMessageW(m_frame, WM_CLOSE, 0, 0);
+    return m_process.WaitExit(10000);
+}
+
+} // namespace e2e

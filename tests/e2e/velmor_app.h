@@ -1,0 +1,75 @@
+// The running game as the end-to-end tests see it: its windows, its board on screen.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "../driver/driver.h"
+
+namespace e2e {
+
+constexpr int kCells = 13;
+using Board = std::array<int, kCells>;
+
+// The board after the scramble that the clock's second nSeed deals.
+Board ScrambleOf(unsigned nSeed);
+// True when the board holds each tile once and its parity matches the blank's cell.
+bool IsSolvableArrangement(const Board& b);
+bool IsUpCell(int cell);
+// A neighbour-of-the-blank table, independent of the program's own.
+bool SharesEdge(int a, int b);
+
+// A folder of its own under the temporary directory, removed with its files at the end.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    std::wstring Path(const std::wstring& name) const { return m_path + L"\\" + name; }
+    const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// The file's bytes, or nullopt-like false when it cannot be read.
+bool ReadFileBytes(const std::wstring& path, std::string& bytes);
+std::wstring FullPath(const std::wstring& path);
+
+// One run of velmor.exe.
+class Velmor
+{
+public:
+    // Starts the program; Frame() is null if no main window appeared.
+    bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true);
+    ~Velmor();
+
+    drv::Process& process() { return m_process; }
+    HWND Frame() const { return m_frame; }
+    HWND View() const;
+    HWND StatusBar() const;
+    // The board as drawn on the screen, matched cell by cell against the tile images;
+    // false (with the reason in *why) when a cell matches no image.
+    bool ReadBoard(Board& board, std::string* why = nullptr);
+    // Waits until the drawn board equals expected.
+    bool WaitBoard(const Board& expected, Board* last = nullptr, DWORD ms = 3000);
+    // The client point of a cell's centre of mass, inside its hit area.
+    POINT CellPoint(int cell) const;
+    bool ClickCell(int cell, int button = 0, std::initializer_list<WORD> mods = {});
+    // A dialog or message box of the program, waiting up to ms.
+    HWND WaitBox(DWORD ms = 5000);
+    // Closes the main window with the system's close request and waits for the end.
+    bool Close();
+    unsigned startSecond = 0;
+
+private:
+    drv::Process m_process;
+    HWND m_frame = nullptr;
+};
+
+std::string Narrow(const std::wstring& s);
+std::string ToString(const Board& b);
+
+} // namespace e2e
