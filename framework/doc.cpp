@@ -68,7 +68,9 @@ BOOL CDocument::OnOpenDocument(LPCWSTR lpszPathName)
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
-        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), GetLastError(), FALSE);
+        // Read first: the order of arguments is unspecified, and building the path calls the system.
+        DWORD dwError = GetLastError();
+        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), dwError, FALSE);
         return FALSE;
     }
     DeleteContents();
@@ -90,7 +92,9 @@ BOOL CDocument::OnSaveDocument(LPCWSTR lpszPathName)
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
-        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), GetLastError(), TRUE);
+        // Read first: the order of arguments is unspecified, and building the path calls the system.
+        DWORD dwError = GetLastError();
+        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), dwError, TRUE);
         return FALSE;
     }
     CArchive ar(hFile, CArchive::store);

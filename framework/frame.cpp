@@ -289,7 +289,7 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
         m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // the menu has closed
     else if (nFlags & (MF_SEPARATOR | MF_POPUP))
         m_nIDTracking = 0;
-    else if (nFlags & MF_SYSMENU)
+    else if ((nFlags & MF_SYSMENU) || nItemID >= 0xF000)
         m_nIDTracking = nItemID >= 0xF000 ? AfxSysCommandPromptID(nItemID) : 0;
     else
         m_nIDTracking = nItemID;

@@ -1,2 +1,710 @@
-// End-to-end tests.
+// The file commands as a user meets them: Ctrl+N, Ctrl+O and Ctrl+S, through Wine's own
+// Open and Save As dialogs, driven with real keys. No file command may change the board.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "velmor_app.h"
+
+namespace {
+
+using e2e::Board;
+using e2e::Narrow;
+
+constexpr DWORD kBoxMs = 5000;
+// How long the program gets to show a box that must not come.
+constexpr DWORD kQuietMs = 400;
+constexpr int kFileTypeList = 1136;
+constexpr int kFolderList = 1137;
+constexpr int kReadOnlyCheck = 1040;
+constexpr int kBoxIcon = 1088;
+
+// Held open by the test, sharing nothing, so that every open by the program fails.
+class HeldFile
+{
+public:
+    explicit HeldFile(const std::wstring& path)
+        : m_h(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
+    void Release()
+    {
+        if (Held())
+            CloseHandle(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+// Asked by path, without opening the file: an open here could spoil the program's exclusive one.
+LONGLONG FileSize(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &fad))
+        return -1;
+    return (static_cast<LONGLONG>(fad.nFileSizeHigh) << 32) | fad.nFileSizeLow;
+}
+
+::testing::AssertionResult HasBytes(const std::wstring& path, const std::string& expected)
+{
+    std::string got;
+    if (!e2e::ReadFileBytes(path, got))
+        return ::testing::AssertionFailure() << Narrow(path) << " cannot be read; expected " << expected.size()
+                                             << " bytes";
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    auto diff = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << Narrow(path) << " holds " << got.size() << " bytes, expected "
+                                         << expected.size() << "; first difference at byte "
+                                         << (diff.first - got.begin());
+}
+
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+std::wstring FolderNameOf(const std::wstring& path)
+{
+    std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    return FileNameOf(folder);
+}
+
+std::vector<std::wstring> ComboItems(HWND combo)
+{
+    std::vector<std::wstring> items;
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count))
+        return items;
+    for (WPARAM i = 0; i < count; ++i)
+    {
+        DWORD_PTR len = 0, got = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &len);
+        std::wstring text(len + 1, L'\0');
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                            &got);
+        text.resize(std::min<std::size_t>(got, len));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string Join(const std::vector<std::wstring>& items)
+{
+    std::string out;
+    for (const auto& s : items)
+        out += (out.empty() ? "\"" : ", \"") + Narrow(s) + "\"";
+    return "{" + out + "}";
+}
+
+// The standard icon that a message box shows, told apart by the icon's opaque pixels;
+// "none" when it shows none, "other" when it shows one that is not standard.
+std::string BoxIcon(HWND box)
+{
+    HWND icon = GetDlgItem(box, kBoxIcon);
+    if (!icon || !IsWindowVisible(icon))
+        return "none";
+    drv::Image shot = drv::CaptureClient(icon);
+    if (shot.w == 0)
+        return "unreadable";
+    struct Standard { LPCWSTR id; const char* name; };
+    const Standard standards[] = {
+        {IDI_EXCLAMATION, "exclamation"}, {IDI_HAND, "hand"}, {IDI_QUESTION, "question"}, {IDI_ASTERISK, "asterisk"}};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, shot.w, shot.h);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    std::string found = "other";
+    for (const Standard& s : standards)
+    {
+        // Drawn over black and over white: where both agree the icon is opaque.
+        std::vector<COLORREF> over[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            RECT rc{0, 0, shot.w, shot.h};
+            FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
+            DrawIconEx(dc, 0, 0, LoadIconW(nullptr, s.id), shot.w, shot.h, 0, nullptr, DI_NORMAL);
+            for (int y = 0; y < shot.h; ++y)
+                for (int x = 0; x < shot.w; ++x)
+                    over[pass].push_back(GetPixel(dc, x, y));
+        }
+        int opaque = 0, same = 0;
+        for (int y = 0; y < shot.h; ++y)
+            for (int x = 0; x < shot.w; ++x)
+            {
+                std::size_t i = static_cast<std::size_t>(y * shot.w + x);
+                if (over[0][i] != over[1][i])
+                    continue;
+                ++opaque;
+                same += shot.At(x, y) == over[0][i];
+            }
+        if (opaque > 0 && same == opaque)
+        {
+            found = s.name;
+            break;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+class Files : public ::testing::Test
+{
+protected:
+    // Starts the program and notes its board, which no file command may change.
+    void Launch(const std::vector<std::wstring>& args = {})
+    {
+        ASSERT_TRUE(app.Start(args)) << "no Velmor window with a readable board";
+        std::string why;
+        ASSERT_TRUE(app.ReadBoard(board, &why)) << "the first board: " << why;
+    }
+
+    DWORD Pid() { return app.process().Pid(); }
+
+    static HWND NameBox(HWND dialog) { return drv::FindDescendantByClass(dialog, L"Edit"); }
+
+    bool WaitClosed(HWND w)
+    {
+        return drv::WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kBoxMs);
+    }
+
+    bool PressInFrame(WORD vk)
+    {
+        return drv::SetForeground(app.Frame()) && drv::KeyChord({VK_CONTROL}, vk);
+    }
+
+    // Ctrl+key in the main window; the dialog with that title that it opens, or null.
+    HWND Command(WORD vk, const wchar_t* title, const std::string& step)
+    {
+        if (!PressInFrame(vk))
+        {
+            ADD_FAILURE() << step << ": the key did not reach the main window";
+            return nullptr;
+        }
+        HWND box = app.WaitBox(kBoxMs);
+        if (!box)
+        {
+            ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, none came";
+            return nullptr;
+        }
+        if (drv::Text(box) != title || !NameBox(box))
+        {
+            ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, got \"" << Narrow(drv::Text(box))
+                          << "\" saying \"" << Narrow(drv::MessageBoxText(box)) << "\"";
+            return nullptr;
+        }
+        return box;
+    }
+
+    // The name proposed in the dialog's file-name box, and for a path also its folder.
+    void ExpectProposal(HWND dialog, const std::wstring& name, const std::wstring& folder, const std::string& step)
+    {
+        std::wstring got;
+        EXPECT_TRUE(drv::WaitUntil([&] { return (got = drv::Text(NameBox(dialog))) == name; }))
+            << step << ": the dialog proposes \"" << Narrow(got) << "\", expected \"" << Narrow(name) << "\"";
+        if (!folder.empty())
+        {
+            EXPECT_EQ(Narrow(drv::Text(GetDlgItem(dialog, kFolderList))), Narrow(folder))
+                << step << ": the folder the dialog shows";
+        }
+    }
+
+    // Types a name over whatever the file-name box holds, as a user would, and presses Enter.
+    bool Submit(HWND dialog, const std::wstring& name, const std::string& step)
+    {
+        HWND edit = NameBox(dialog);
+        RECT rc = drv::ClientRect(edit);
+        if (!drv::SetForeground(dialog) || !drv::Click(edit, POINT{rc.right / 2, rc.bottom / 2}) ||
+            !drv::Key(VK_HOME) || !drv::KeyChord({VK_SHIFT}, VK_END) || !drv::TypeText(name))
+        {
+            ADD_FAILURE() << step << ": could not type into the file-name box";
+            return false;
+        }
+        std::wstring got;
+        if (!drv::WaitUntil([&] { return (got = drv::Text(edit)) == name; }))
+        {
+            ADD_FAILURE() << step << ": the file-name box holds \"" << Narrow(got) << "\", expected \"" << Narrow(name)
+                          << "\"";
+            return false;
+        }
+        return drv::Key(VK_RETURN);
+    }
+
+    // A box that the dialog shows itself, such as its question before replacing a file.
+    HWND WaitBoxOver(HWND dialog, const std::string& step)
+    {
+        HWND found = nullptr;
+        drv::WaitUntil(
+            [&] {
+                for (HWND h : drv::TopWindows(Pid()))
+                    if (h != dialog && drv::ClassName(h) == L"#32770")
+                        return (found = h) != nullptr;
+                return false;
+            },
+            kBoxMs);
+        if (!found)
+            ADD_FAILURE() << step << ": expected a message box over the dialog, none came";
+        else
+            EXPECT_EQ(GetWindow(found, GW_OWNER), dialog) << step << ": the box belongs to the dialog";
+        return found;
+    }
+
+    bool Answer(HWND box, WORD vk) { return drv::SetForeground(box) && drv::Key(vk) && WaitClosed(box); }
+
+    // The framework's own file error: caption "Velmor", the exclamation icon and the text.
+    void ExpectFileError(const std::wstring& text, const std::string& step)
+    {
+        HWND box = app.WaitBox(kBoxMs);
+        ASSERT_NE(box, nullptr) << step << ": expected the message \"" << Narrow(text) << "\", none came";
+        EXPECT_EQ(Narrow(drv::Text(box)), "Velmor") << step << ": the caption";
+        EXPECT_EQ(Narrow(drv::MessageBoxText(box)), Narrow(text)) << step;
+        ASSERT_TRUE(drv::SetForeground(box)) << step;
+        EXPECT_EQ(BoxIcon(box), "exclamation") << step << ": the icon";
+        ASSERT_TRUE(Answer(box, VK_RETURN)) << step << ": Enter did not close the message";
+    }
+
+    // The board as it was, the caption "Velmor", and no box left open.
+    void ExpectUnchanged(const std::string& step)
+    {
+        HWND box = drv::FindDialog(Pid());
+        ASSERT_EQ(box, nullptr) << step << ": a box is open: \"" << Narrow(drv::Text(box)) << "\" saying \""
+                                << Narrow(drv::MessageBoxText(box)) << "\"";
+        ASSERT_TRUE(app.process().Alive()) << step << ": the program has ended";
+        EXPECT_EQ(Narrow(drv::Text(app.Frame())), "Velmor") << step << ": the caption";
+        Board got{};
+        EXPECT_TRUE(drv::SetForeground(app.Frame()) && app.WaitBoard(board, &got))
+            << step << ": the board is " << e2e::ToString(got) << ", expected " << e2e::ToString(board);
+    }
+
+    // No box comes for a while.
+    void ExpectQuiet(const std::string& step)
+    {
+        HWND box = app.WaitBox(kQuietMs);
+        EXPECT_EQ(box, nullptr) << step << ": expected no box, got \"" << Narrow(drv::Text(box)) << "\" saying \""
+                                << Narrow(drv::MessageBoxText(box)) << "\"";
+    }
+
+    // Save As into a file that does not exist yet.
+    void SaveAs(const std::wstring& path, const std::string& step)
+    {
+        HWND dialog = Command('S', L"Save As", step);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Submit(dialog, path, step));
+        ASSERT_TRUE(WaitClosed(dialog)) << step << ": the dialog stayed open";
+        ASSERT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
+            << step << ": expected an empty file, its size is " << FileSize(path);
+        ExpectQuiet(step);
+    }
+
+    void Open(const std::wstring& path, const std::string& step)
+    {
+        HWND dialog = Command('O', L"Open", step);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Submit(dialog, path, step));
+        ASSERT_TRUE(WaitClosed(dialog)) << step << ": the dialog stayed open";
+        ExpectQuiet(step);
+    }
+
+    // Ctrl+S that must empty the file without showing anything.
+    void SaveAtOnce(const std::wstring& path, const std::string& step)
+    {
+        ASSERT_GT(FileSize(path), 0) << step << ": the file needs bytes for the save to remove";
+        ASSERT_TRUE(PressInFrame('S')) << step;
+        HWND seen = nullptr;
+        bool emptied = drv::WaitUntil([&] {
+            if (!seen)
+                seen = drv::FindDialog(Pid());
+            return FileSize(path) == 0;
+        });
+        EXPECT_EQ(seen, nullptr) << step << ": expected no dialog, got \"" << Narrow(drv::Text(seen)) << "\"";
+        EXPECT_TRUE(emptied) << step << ": expected the file emptied again, its size is " << FileSize(path);
+        ExpectQuiet(step);
+    }
+
+    e2e::Velmor app;
+    Board board{};
+};
+
+class FilesNew : public Files {};
+class FilesOpen : public Files {};
+class FilesSave : public Files {};
+class FilesErrors : public Files {};
+
+TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
+{
+    struct Case { const char* name; bool fromCommandLine; };
+    const Case cases[] = {{"a file named at start-up", true}, {"a file saved in this run", false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        e2e::TempDir dir;
+        std::wstring path = dir.Path(L"before new.txt");
+        if (k.fromCommandLine)
+        {
+            ASSERT_TRUE(e2e::WriteFileBytes(path, "user data"));
+            ASSERT_NO_FATAL_FAILURE(Launch({path}));
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(Launch());
+            ASSERT_NO_FATAL_FAILURE(SaveAs(path, "the save before Ctrl+N"));
+            ASSERT_TRUE(e2e::WriteFileBytes(path, "user data"));
+        }
+
+        ASSERT_TRUE(PressInFrame('N'));
+        ExpectQuiet("Ctrl+N");
+        ExpectUnchanged("Ctrl+N");
+
+        HWND dialog = Command('S', L"Save As", "Ctrl+S after Ctrl+N");
+        ASSERT_NE(dialog, nullptr);
+        ExpectProposal(dialog, L"Untitled", L"", "Ctrl+S after Ctrl+N");
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ExpectUnchanged("Esc in Save As");
+        EXPECT_TRUE(HasBytes(path, "user data")) << "the earlier file was written";
+        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+    }
+}
+
+TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
+{
+    e2e::TempDir dir;
+    std::wstring opened = dir.Path(L"opened.txt");
+    std::wstring other = dir.Path(L"typed then cancelled.txt");
+    ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
+    ASSERT_TRUE(e2e::WriteFileBytes(other, "other"));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    HWND dialog = Command('O', L"Open", "Ctrl+O");
+    ASSERT_NE(dialog, nullptr);
+    ExpectProposal(dialog, L"", L"", "Ctrl+O");
+    auto types = ComboItems(GetDlgItem(dialog, kFileTypeList));
+    EXPECT_EQ(types, std::vector<std::wstring>{L"All Files (*.*)"}) << "the file types offered: " << Join(types);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyCheck))) << "the read-only check box shows";
+    ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Open";
+    ExpectUnchanged("Esc in Open");
+
+    ASSERT_NO_FATAL_FAILURE(Open(opened, "opening a file"));
+    dialog = Command('O', L"Open", "the second Ctrl+O");
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = NameBox(dialog);
+    RECT rc = drv::ClientRect(edit);
+    ASSERT_TRUE(drv::Click(edit, POINT{rc.right / 2, rc.bottom / 2}) && drv::TypeText(other));
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::Text(edit) == other; })) << "typing the other name";
+    ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Open after typing";
+    ExpectUnchanged("Esc in Open after typing a name");
+
+    dialog = Command('S', L"Save As", "Ctrl+S after the cancelled Open");
+    ASSERT_NE(dialog, nullptr);
+    ExpectProposal(dialog, L"opened.txt", FolderNameOf(opened), "Ctrl+S after the cancelled Open");
+    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+    EXPECT_TRUE(HasBytes(opened, "opened"));
+    EXPECT_TRUE(HasBytes(other, "other"));
+}
+
+TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
+{
+    e2e::TempDir dir;
+    std::string large(8u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + (i >> 12));
+    struct Case { const wchar_t* name; std::string bytes; };
+    const Case cases[] = {
+        {L"binary.bin", std::string("\0\x01\xff\xfe\r\n\x1a tiles", 14)},
+        {L"empty", std::string()},
+        {L"large.dat", large},
+        {L"\u041f\u043b\u0438\u0442\u043a\u0430 \u00e9\u00e8.vlm", std::string("x")},
+    };
+    for (const Case& k : cases)
+        ASSERT_TRUE(e2e::WriteFileBytes(dir.Path(k.name), k.bytes));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    for (const Case& k : cases)
+    {
+        std::string name = Narrow(k.name);
+        std::wstring path = dir.Path(k.name);
+        ASSERT_NO_FATAL_FAILURE(Open(path, "opening " + name));
+        ExpectUnchanged("after opening " + name);
+        HWND dialog = Command('S', L"Save As", "Ctrl+S after opening " + name);
+        ASSERT_NE(dialog, nullptr);
+        ExpectProposal(dialog, k.name, FolderNameOf(path), "Ctrl+S after opening " + name);
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        EXPECT_TRUE(HasBytes(path, k.bytes)) << name;
+    }
+}
+
+TEST_F(FilesSave, FirstSaveAsksAndTheSecondRewritesAtOnce)
+{
+    e2e::TempDir dir;
+    // No extension: one added by the dialog would leave this name unwritten.
+    std::wstring path = dir.Path(L"saved");
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    HWND dialog = Command('S', L"Save As", "the first Ctrl+S");
+    ASSERT_NE(dialog, nullptr);
+    ExpectProposal(dialog, L"Untitled", L"", "the first Ctrl+S");
+    auto types = ComboItems(GetDlgItem(dialog, kFileTypeList));
+    EXPECT_EQ(types, std::vector<std::wstring>{L"All Files (*.*)"}) << "the file types offered: " << Join(types);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyCheck))) << "the read-only check box shows";
+    ASSERT_TRUE(Submit(dialog, path, "naming the file"));
+    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Enter";
+    EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
+        << "expected a file of 0 bytes, its size is " << FileSize(path);
+    ExpectQuiet("the first save");
+    ExpectUnchanged("the first save");
+
+    ASSERT_TRUE(e2e::WriteFileBytes(path, "put there by the test"));
+    ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "the second Ctrl+S"));
+    ExpectUnchanged("the second save");
+}
+
+TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
+{
+    struct Case { const char* name; std::function<bool(const std::wstring&)> change; LONGLONG sizeAfter; };
+    const Case cases[] = {
+        {"deleted", [](const std::wstring& p) { return DeleteFileW(p.c_str()) != 0; }, -1},
+        {"made read-only",
+         [](const std::wstring& p) {
+             return e2e::WriteFileBytes(p, "kept") && SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         4},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        e2e::TempDir dir;
+        std::wstring path = dir.Path(L"saved once.txt");
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(SaveAs(path, "the first save"));
+        ASSERT_TRUE(k.change(path));
+
+        HWND dialog = Command('S', L"Save As", std::string("Ctrl+S after the file was ") + k.name);
+        ASSERT_NE(dialog, nullptr);
+        ExpectProposal(dialog, FileNameOf(path), FolderNameOf(path), "Ctrl+S");
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        ExpectUnchanged("Esc in Save As");
+        EXPECT_EQ(FileSize(path), k.sizeAfter) << "the file was written without consent";
+        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+    }
+}
+
+TEST_F(FilesSave, ReplacingAnExistingFileNeedsAYes)
+{
+    e2e::TempDir dir;
+    std::wstring path = dir.Path(L"existing.txt");
+    const std::string bytes = "the user's own bytes";
+    ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    HWND dialog = Command('S', L"Save As", "Ctrl+S");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Submit(dialog, path, "naming the existing file"));
+    HWND question = WaitBoxOver(dialog, "Enter on an existing name");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(Answer(question, 'N')) << "No did not close the question";
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "No should lead back to Save As";
+    EXPECT_TRUE(HasBytes(path, bytes)) << "after No";
+
+    ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
+    question = WaitBoxOver(dialog, "Enter again");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(Answer(question, 'Y')) << "Yes did not close the question";
+    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+    EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
+        << "after Yes: expected 0 bytes, the size is " << FileSize(path);
+    ExpectQuiet("after Yes");
+    ExpectUnchanged("after Yes");
+
+    ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+    ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "Ctrl+S after replacing"));
+}
+
+// A file that was opened holds the user's data: saving over it always asks.
+TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
+{
+    enum class From { OpenKey, CommandLine, OpenAfterSave };
+    struct Case { const char* name; From from; };
+    const Case cases[] = {
+        {"opened with Ctrl+O", From::OpenKey},
+        {"named on the command line", From::CommandLine},
+        {"opened with Ctrl+O after a save of this run", From::OpenAfterSave},
+    };
+    const std::string bytes = "the user's data";
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        e2e::TempDir dir;
+        std::wstring path = dir.Path(L"user data.txt");
+        ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+        ASSERT_NO_FATAL_FAILURE(Launch(k.from == From::CommandLine ? std::vector<std::wstring>{path}
+                                                                     : std::vector<std::wstring>{}));
+        if (k.from == From::OpenAfterSave)
+        {
+            ASSERT_NO_FATAL_FAILURE(SaveAs(dir.Path(L"saved first.txt"), "the save before opening"));
+        }
+        if (k.from != From::CommandLine)
+        {
+            ASSERT_NO_FATAL_FAILURE(Open(path, "opening the file"));
+        }
+
+        HWND dialog = Command('S', L"Save As", "Ctrl+S on the opened file");
+        ASSERT_NE(dialog, nullptr);
+        ExpectProposal(dialog, L"user data.txt", FolderNameOf(path), "Ctrl+S on the opened file");
+        ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
+        HWND question = WaitBoxOver(dialog, "Enter on the proposed name");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(Answer(question, 'N')) << "No did not close the question";
+        EXPECT_TRUE(HasBytes(path, bytes)) << "after No";
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ExpectUnchanged("No, then Esc");
+        EXPECT_TRUE(HasBytes(path, bytes)) << "after No and Esc";
+
+        dialog = Command('S', L"Save As", "Ctrl+S after declining");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ExpectUnchanged("Esc at once");
+        EXPECT_TRUE(HasBytes(path, bytes)) << "after Esc";
+
+        dialog = Command('S', L"Save As", "Ctrl+S to replace");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
+        question = WaitBoxOver(dialog, "Enter to replace");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(Answer(question, 'Y')) << "Yes did not close the question";
+        ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+        EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
+            << "after Yes: expected 0 bytes, the size is " << FileSize(path);
+        ExpectQuiet("after Yes");
+        ExpectUnchanged("after Yes");
+        ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+        ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "Ctrl+S once the file was saved in this run"));
+        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+    }
+}
+
+TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
+{
+    struct Case { const char* name; bool throughDialog; };
+    const Case cases[] = {{"a first save, through Save As", true}, {"a second save, at once", false}};
+    const std::string bytes = "held by the test";
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        e2e::TempDir dir;
+        std::wstring path = dir.Path(L"held.txt");
+        const std::wstring message = L"A sharing violation occurred while accessing " + e2e::FullPath(path) + L".";
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        if (!k.throughDialog)
+        {
+            ASSERT_NO_FATAL_FAILURE(SaveAs(path, "the first save"));
+        }
+        ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+        HeldFile held(path);
+        ASSERT_TRUE(held.Held());
+
+        if (k.throughDialog)
+        {
+            HWND dialog = Command('S', L"Save As", "Ctrl+S");
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(Submit(dialog, path, "naming the held file"));
+            HWND question = WaitBoxOver(dialog, "Enter on the held file");
+            ASSERT_NE(question, nullptr);
+            ASSERT_TRUE(Answer(question, 'Y'));
+            ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+        }
+        else
+        {
+            ASSERT_TRUE(PressInFrame('S'));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectFileError(message, "saving to the held file"));
+        ExpectUnchanged("after the message");
+        held.Release();
+        EXPECT_TRUE(HasBytes(path, bytes)) << "the held file changed";
+
+        if (k.throughDialog)
+        {
+            // The failed save left the document without a path.
+            HWND dialog = Command('S', L"Save As", "Ctrl+S after the failure");
+            ASSERT_NE(dialog, nullptr);
+            ExpectProposal(dialog, L"Untitled", L"", "Ctrl+S after the failure");
+            ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "Ctrl+S once the file is free"));
+        }
+        ExpectUnchanged("the end");
+        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+    }
+}
+
+TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
+{
+    e2e::TempDir dir;
+    std::wstring opened = dir.Path(L"opened first.txt");
+    std::wstring heldPath = dir.Path(L"held.txt");
+    ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
+    ASSERT_TRUE(e2e::WriteFileBytes(heldPath, "held"));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(Open(opened, "opening the first file"));
+
+    HeldFile held(heldPath);
+    ASSERT_TRUE(held.Held());
+    HWND dialog = Command('O', L"Open", "Ctrl+O");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Submit(dialog, heldPath, "naming the held file"));
+    ASSERT_TRUE(WaitClosed(dialog)) << "Open stayed open";
+    ASSERT_NO_FATAL_FAILURE(ExpectFileError(
+        L"A sharing violation occurred while accessing " + e2e::FullPath(heldPath) + L".", "opening the held file"));
+    ExpectUnchanged("after the message");
+
+    dialog = Command('S', L"Save As", "Ctrl+S after the failed Open");
+    ASSERT_NE(dialog, nullptr);
+    ExpectProposal(dialog, L"opened first.txt", FolderNameOf(opened), "Ctrl+S after the failed Open");
+    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+    held.Release();
+    EXPECT_TRUE(HasBytes(opened, "opened"));
+    EXPECT_TRUE(HasBytes(heldPath, "held"));
+}
+
+// Wine's dialogs refuse a folder or a file that does not exist themselves, with a box of
+// their own, so the framework never sees such a name.
+TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
+{
+    e2e::TempDir dir;
+    struct Case { WORD vk; const wchar_t* title; std::wstring path; std::wstring mustNotExist; };
+    const Case cases[] = {
+        {'S', L"Save As", dir.Path(L"no such folder\\new.txt"), dir.Path(L"no such folder")},
+        {'O', L"Open", dir.Path(L"missing.txt"), dir.Path(L"missing.txt")},
+        {'O', L"Open", dir.Path(L"no such folder\\missing.txt"), dir.Path(L"no such folder")},
+    };
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (const Case& k : cases)
+    {
+        std::string step = Narrow(k.title) + " of " + Narrow(k.path);
+        SCOPED_TRACE(step);
+        HWND dialog = Command(k.vk, k.title, step);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Submit(dialog, k.path, step));
+        HWND refusal = WaitBoxOver(dialog, step);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_NE(Narrow(drv::Text(refusal)), "Velmor") << "the framework's message: it should never see this name";
+        ASSERT_TRUE(Answer(refusal, VK_RETURN)) << "Enter did not close \"" << Narrow(drv::MessageBoxText(refusal))
+                                                << "\"";
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog should stay open after refusing";
+        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        ExpectUnchanged(step);
+        EXPECT_EQ(GetFileAttributesW(k.mustNotExist.c_str()), INVALID_FILE_ATTRIBUTES)
+            << Narrow(k.mustNotExist) << " was created";
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveAs(dir.Path(L"after the refusals.txt"), "a save after the refusals"));
+    ExpectUnchanged("the end");
+}
+
+} // namespace

@@ -1,2 +1,357 @@
-// End-to-end tests.
+// The main window, its status bar, the menu's commands, the message boxes and the About box.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "velmor_app.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using e2e::Board;
+using e2e::Velmor;
+
+constexpr int kAboutIcon = 130;
+constexpr int kAboutNotice = 3;
+
+class Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.Start()) << "no Velmor window";
+        ASSERT_TRUE(app.ReadBoard(board));
+    }
+
+    std::wstring Status() { return drv::Text(app.StatusBar()); }
+
+    bool WaitStatus(const std::wstring& text, std::wstring* last)
+    {
+        bool ok = drv::WaitUntil([&] { return (*last = Status()) == text; });
+        return ok;
+    }
+
+    // Opens a menu with its mnemonic and picks an item with its own.
+    bool Menu(WORD title, WORD item)
+    {
+        return drv::SetForeground(app.Frame()) && drv::KeyChord({VK_MENU}, title) && drv::Key(item);
+    }
+
+    void ExpectBoardUnchanged(const char* step)
+    {
+        drv::Pump(200);
+        Board got{};
+        std::string why;
+        ASSERT_TRUE(app.ReadBoard(got, &why)) << step << ": " << why;
+        EXPECT_EQ(got, board) << step;
+    }
+
+    // Clicks a neighbour of the blank; with input blocked by a modal box nothing may move.
+    void ClickNeighbourThroughBox()
+    {
+        // The click may land on the box itself where it covers the board; either way nothing moves.
+        drv::Click(app.View(), app.CellPoint(board[1] == 0 ? 0 : 1));
+        drv::Pump(200);
+    }
+
+    std::vector<HWND> Buttons(HWND box)
+    {
+        std::vector<HWND> out;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (drv::ClassName(c) == L"Button" && IsWindowVisible(c))
+                out.push_back(c);
+        return out;
+    }
+
+    Velmor app;
+    Board board{};
+};
+
+TEST_F(Window, FixedSizeAndStyle)
+{
+    RECT rc = drv::WindowRect(app.Frame());
+    EXPECT_EQ(rc.right - rc.left, 120);
+    EXPECT_EQ(rc.bottom - rc.top, 180);
+    LONG style = GetWindowLongW(app.Frame(), GWL_STYLE);
+    EXPECT_EQ(style & WS_THICKFRAME, 0) << "no sizing border";
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
+    EXPECT_NE(style & WS_MINIMIZEBOX, 0);
+    EXPECT_NE(style & WS_SYSMENU, 0);
+    EXPECT_EQ(GetWindowLongW(app.Frame(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0) << "the view carries the sunken edge";
+    EXPECT_NE(GetWindowLongW(app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    EXPECT_EQ(GetWindowLongW(app.StatusBar(), GWL_STYLE) & SBARS_SIZEGRIP, 0) << "no size grip";
+
+    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
+    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(app.Frame()); })) << "did not restore";
+    rc = drv::WindowRect(app.Frame());
+    EXPECT_EQ(rc.right - rc.left, 120) << "after minimise and restore";
+    EXPECT_EQ(rc.bottom - rc.top, 180) << "after minimise and restore";
+    drv::SetForeground(app.Frame());
+    ExpectBoardUnchanged("minimise and restore");
+    EXPECT_EQ(drv::Text(app.Frame()), L"Velmor");
+}
+
+TEST_F(Window, StatusBarFollowsTheMenuHighlight)
+{
+    std::wstring last;
+    EXPECT_TRUE(WaitStatus(L"Ready", &last)) << "after start-up: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_F10));
+    EXPECT_TRUE(WaitStatus(L"", &last)) << "on the File title: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_DOWN));
+    EXPECT_TRUE(WaitStatus(L"Scramble tiles.", &last)) << "on File > Scramble: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_DOWN));
+    EXPECT_TRUE(WaitStatus(L"Quit the application.", &last)) << "on File > Exit: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_RIGHT));
+    ASSERT_TRUE(drv::Key(VK_UP));
+    EXPECT_TRUE(WaitStatus(L"Display author.", &last)) << "on Help > About: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    EXPECT_TRUE(WaitStatus(L"Ready", &last)) << "after Esc: " << e2e::Narrow(last);
+
+    // The system menu: walk its items until Close is highlighted, collecting the prompts seen.
+    ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
+    const std::wstring closePrompt = L"Close the active window and prompts to save the documents";
+    std::string seen;
+    bool reached = false;
+    for (int i = 0; i < 10 && !reached; ++i)
+    {
+        ASSERT_TRUE(drv::Key(VK_DOWN));
+        drv::Pump(100);
+        reached = WaitStatus(closePrompt, &last);
+        seen += '[';
+        seen += e2e::Narrow(last);
+        seen += "] ";
+    }
+    EXPECT_TRUE(reached) << "prompts seen in the system menu: " << seen;
+    EXPECT_NE(seen.find("[Reduce the window to an icon]"), std::string::npos) << seen;
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    EXPECT_TRUE(WaitStatus(L"Ready", &last)) << "after closing the system menu: " << e2e::Narrow(last);
+    ExpectBoardUnchanged("menu navigation");
+}
+
+TEST_F(Window, KeyPanesFollowTheToggles)
+{
+    struct Case { WORD vk; int pane; int len; const char* name; };
+    const Case cases[] = {{VK_CAPITAL, 1, 3, "CAP"}, {VK_NUMLOCK, 2, 3, "NUM"}, {VK_SCROLL, 3, 4, "SCRL"}};
+    for (const Case& k : cases)
+    {
+        int before = drv::StatusPaneLength(app.StatusBar(), k.pane);
+        ASSERT_TRUE(before == 0 || before == k.len) << k.name << " pane holds " << before << " characters";
+        int after = before ? 0 : k.len;
+        ASSERT_TRUE(drv::Key(k.vk));
+        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == after; }))
+            << k.name << " after one toggle";
+        ASSERT_TRUE(drv::Key(k.vk));
+        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == before; }))
+            << k.name << " after toggling back";
+    }
+}
+
+TEST_F(Window, InstructionsAndPriceBoxes)
+{
+    struct Case { WORD item; const wchar_t* caption; const wchar_t* text; };
+    const Case cases[] = {
+        {'I', L"Velmor Instructions",
+         L"The objective of this game is to restore\nthe picture by sliding the tiles around.\n"
+         L"To move a tile, single-click on it with\nthe left button.  Note that a tile can\n"
+         L"slide only into an open space next to it.\n"},
+        {'P', L"Velmor Price", nullptr},
+    };
+    for (const Case& k : cases)
+    {
+        ASSERT_TRUE(Menu('H', k.item));
+        HWND box = app.WaitBox();
+        ASSERT_NE(box, nullptr) << e2e::Narrow(k.caption) << " did not open";
+        EXPECT_EQ(drv::Text(box), k.caption);
+        std::wstring text = drv::MessageBoxText(box);
+        if (k.text)
+        {
+            EXPECT_EQ(text, k.text);
+        }
+        else
+        {
+            EXPECT_NE(text.find(L"$5.00"), std::wstring::npos) << e2e::Narrow(text);
+            EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 3) << "three lines: " << e2e::Narrow(text);
+        }
+        EXPECT_FALSE(drv::MessageBoxHasIcon(box)) << e2e::Narrow(k.caption) << " shows an icon";
+        auto buttons = Buttons(box);
+        ASSERT_EQ(buttons.size(), 1u) << e2e::Narrow(k.caption);
+        EXPECT_EQ(drv::Text(buttons[0]), L"OK");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), app.Frame()) << "owned by the main window";
+
+        ClickNeighbourThroughBox();
+        drv::KeyChord({VK_CONTROL}, 'N');
+        ASSERT_TRUE(drv::SetForeground(box));
+        ASSERT_TRUE(drv::Key(VK_RETURN));
+        ASSERT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "Enter did not close the box";
+        ExpectBoardUnchanged("clicks while a message box was open");
+    }
+}
+
+TEST_F(Window, AboutBox)
+{
+    // Moved away from the system's position, so centring has something to prove.
+    SetWindowPos(app.Frame(), nullptr, 250, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(app.Frame()).left == 250; }));
+    drv::Pump(200);
+    ASSERT_TRUE(app.ReadBoard(board));
+
+    // Four ways to close it: OK, Enter, Esc and the caption's close button.
+    for (int way = 0; way < 4; ++way)
+    {
+        ASSERT_TRUE(Menu('H', 'A')) << "way " << way;
+        HWND box = app.WaitBox();
+        ASSERT_NE(box, nullptr) << "the About box did not open, way " << way;
+        EXPECT_EQ(drv::Text(box), L"About Velmor");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), app.Frame());
+        EXPECT_FALSE(IsWindowEnabled(app.Frame())) << "the main window takes no input";
+
+        RECT rb = drv::WindowRect(box), rf = drv::WindowRect(app.Frame());
+        EXPECT_LE(std::abs((rb.left + rb.right) - (rf.left + rf.right)), 2) << "centred across, way " << way;
+        EXPECT_LE(std::abs((rb.top + rb.bottom) - (rf.top + rf.bottom)), 2) << "centred down, way " << way;
+
+        if (way == 0)
+        {
+            HWND name = nullptr;
+            for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (GetDlgCtrlID(c) == 0xFFFF)
+                    name = c;
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(drv::Text(name), L"Velmor Game Version 2.0");
+            HWND notice = GetDlgItem(box, kAboutNotice), icon = GetDlgItem(box, kAboutIcon), ok = GetDlgItem(box, IDOK);
+            ASSERT_TRUE(notice && icon && ok);
+            std::wstring n = drv::Text(notice);
+            EXPECT_NE(n.find(L"Copyright"), std::wstring::npos) << e2e::Narrow(n);
+            EXPECT_NE(n.find(L"example.com"), std::wstring::npos) << e2e::Narrow(n);
+            EXPECT_EQ(drv::Text(ok), L"OK");
+            EXPECT_NE(SendMessageW(icon, STM_GETICON, 0, 0), 0) << "the icon control shows an icon";
+            RECT ri = drv::WindowRect(icon);
+            EXPECT_EQ(ri.right - ri.left, 32) << "icon drawn at its own size";
+            EXPECT_EQ(ri.bottom - ri.top, 32);
+
+            // Dialog units from the client area's 182 x 66, then every control's place.
+            RECT rc = drv::ClientRect(box);
+            double ux = rc.right / 182.0, uy = rc.bottom / 66.0;
+            struct Ctl { HWND h; int x, y, w, hgt; bool sized; };
+            const Ctl ctls[] = {{icon, 10, 15, 21, 20, false}, {name, 40, 10, 119, 8, true},
+                                {notice, 40, 22, 136, 16, true}, {ok, 74, 45, 32, 14, true}};
+            for (const Ctl& c : ctls)
+            {
+                RECT r = drv::WindowRect(c.h);
+                POINT tl{r.left, r.top};
+                ScreenToClient(box, &tl);
+                EXPECT_NEAR(tl.x, c.x * ux, 2.0) << e2e::Narrow(drv::Text(c.h));
+                EXPECT_NEAR(tl.y, c.y * uy, 2.0) << e2e::Narrow(drv::Text(c.h));
+                if (c.sized)
+                {
+                    EXPECT_NEAR(r.right - r.left, c.w * ux, 2.0) << e2e::Narrow(drv::Text(c.h));
+                    EXPECT_NEAR(r.bottom - r.top, c.hgt * uy, 2.0) << e2e::Narrow(drv::Text(c.h));
+                }
+            }
+            EXPECT_EQ(GetFocus(), nullptr) << "focus is another process's to know";
+            ClickNeighbourThroughBox();
+        }
+
+        ASSERT_TRUE(drv::SetForeground(box));
+        switch (way)
+        {
+        case 0: ASSERT_TRUE(drv::Click(GetDlgItem(box, IDOK), POINT{10, 7})); break;
+        case 1: ASSERT_TRUE(drv::Key(VK_RETURN)); break;
+        case 2: ASSERT_TRUE(drv::Key(VK_ESCAPE)); break;
+        case 3:
+        {
+            RECT r = drv::WindowRect(box);
+            int frame = GetSystemMetrics(SM_CXDLGFRAME);
+            POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                        r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
+            ASSERT_TRUE(drv::MoveCursor(close));
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+            break;
+        }
+        }
+        EXPECT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "way " << way << " did not close the box";
+        EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; })) << "way " << way;
+        ExpectBoardUnchanged("the About box");
+    }
+}
+
+TEST_F(Window, KeysThatDoNothing)
+{
+    struct Case { std::vector<WORD> mods; WORD vk; const char* name; };
+    const Case cases[] = {
+        {{VK_CONTROL}, 'Z', "Ctrl+Z"}, {{VK_CONTROL}, 'X', "Ctrl+X"}, {{VK_CONTROL}, 'C', "Ctrl+C"},
+        {{VK_CONTROL}, 'V', "Ctrl+V"}, {{VK_MENU}, VK_BACK, "Alt+Backspace"}, {{VK_SHIFT}, VK_DELETE, "Shift+Delete"},
+        {{VK_CONTROL}, VK_INSERT, "Ctrl+Insert"}, {{VK_SHIFT}, VK_INSERT, "Shift+Insert"},
+        {{}, VK_F6, "F6"}, {{VK_SHIFT}, VK_F6, "Shift+F6"}, {{}, VK_F1, "F1"}, {{}, 'A', "A"}, {{}, VK_SPACE, "Space"},
+    };
+    for (const Case& k : cases)
+    {
+        ASSERT_TRUE(drv::SetForeground(app.Frame()));
+        bool sent = false;
+        switch (k.mods.size())
+        {
+        case 0: sent = drv::Key(k.vk); break;
+        default: sent = drv::KeyChord({k.mods[0]}, k.vk); break;
+        }
+        ASSERT_TRUE(sent) << k.name;
+        drv::Pump(150);
+        EXPECT_EQ(app.WaitBox(100), nullptr) << k.name << " opened a window";
+        EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 1u) << k.name;
+        ExpectBoardUnchanged(k.name);
+    }
+}
+
+TEST_F(Window, EveryWayToQuitEndsAtOnce)
+{
+    const char* ways[] = {"File > Exit", "Alt+F4", "close button", "system menu Close"};
+    for (int way = 0; way < 4; ++way)
+    {
+        if (way > 0)
+        {
+            app.process().Kill();
+            ASSERT_TRUE(app.Start()) << ways[way];
+        }
+        ASSERT_TRUE(app.ReadBoard(board));
+        ASSERT_TRUE(app.ClickCell(1));
+        ASSERT_TRUE(drv::WaitUntil([&] { Board b; return app.ReadBoard(b) && b[1] == 0; })) << "a move first";
+        ASSERT_TRUE(drv::SetForeground(app.Frame()));
+        switch (way)
+        {
+        case 0: ASSERT_TRUE(Menu('F', 'X')); break;
+        case 1: ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_F4)); break;
+        case 2:
+        {
+            RECT r = drv::WindowRect(app.Frame());
+            int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
+            POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                        r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
+            ASSERT_TRUE(drv::MoveCursor(close));
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+            break;
+        }
+        case 3:
+            ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
+            ASSERT_TRUE(drv::Key('C'));
+            break;
+        }
+        DWORD code = 0;
+        EXPECT_TRUE(app.process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
+        EXPECT_EQ(code, 0u) << ways[way];
+        EXPECT_EQ(app.WaitBox(0), nullptr) << ways[way] << " asked a question";
+    }
+}
+
+} // namespace
