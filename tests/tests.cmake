@@ -8,7 +8,7 @@ endif()
 set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
 add_executable(velmor_tests
-  tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp
+  tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
   ${VELMOR_APP_SOURCES} res/velmor.rc)
 velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")

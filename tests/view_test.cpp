@@ -1,0 +1,119 @@
+// The board view's handlers on a real window: the move contract and Scramble's repaint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "../model/VelmorDoc.h"
+#include "../res/resource.h"
+#include "../view/VelmorView.h"
+
+namespace {
+
+class ViewHandlers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_hParent, nullptr);
+        m_parent.m_hWnd = m_hParent;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        pView = new CVelmorView;
+        RECT rc{0, 0, 110, 110};
+        ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
+        ASSERT_EQ(pView->GetDocument(), &doc);
+        Solve();
+        Validate();
+    }
+    void TearDown() override
+    {
+        m_parent.m_hWnd = nullptr;
+        DestroyWindow(m_hParent);  // the view deletes itself with its window
+    }
+
+    void Solve()
+    {
+        for (int c = 0; c < kCellCount; ++c)
+            doc.m_nBoard[c] = c;
+        doc.m_nBlank = 0;
+    }
+    void Validate() { ValidateRect(pView->m_hWnd, nullptr); }
+    bool WholeViewInvalid()
+    {
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        int kind = GetUpdateRgn(pView->m_hWnd, rgn, FALSE);
+        RECT box{};
+        GetRgnBox(rgn, &box);
+        DeleteObject(rgn);
+        RECT rc;
+        GetClientRect(pView->m_hWnd, &rc);
+        return kind == SIMPLEREGION && EqualRect(&box, &rc);
+    }
+    bool NothingInvalid()
+    {
+        RECT r;
+        return !GetUpdateRect(pView->m_hWnd, &r, FALSE);
+    }
+    // Sends a real press message through the window procedure and message map.
+    void Press(UINT message, int x, int y, UINT flags = MK_LBUTTON)
+    {
+        SendMessageW(pView->m_hWnd, message, flags, MAKELPARAM(x, y));
+    }
+
+    CVelmorDoc doc;
+    CVelmorView* pView = nullptr;
+    HWND m_hParent = nullptr;
+    CWnd m_parent;
+};
+
+TEST_F(ViewHandlers, PressOnANeighbourMovesAndRepaintsAll)
+{
+    Press(WM_LBUTTONDOWN, 55, 20);  // inside cell 1 at 110 x 110
+    EXPECT_EQ(doc.m_nBoard[0], 1);
+    EXPECT_EQ(doc.m_nBoard[1], 0);
+    EXPECT_EQ(doc.m_nBlank, 1) << "the pressed cell becomes the blank's";
+    EXPECT_TRUE(WholeViewInvalid()) << "a move repaints the whole view";
+}
+
+TEST_F(ViewHandlers, PressesThatMoveNothingRequestNoPaint)
+{
+    struct Case { UINT message; int x, y; UINT flags; const char* what; };
+    const Case cases[] = {
+        {WM_LBUTTONDOWN, 39, 7, MK_LBUTTON, "the blank's own cell"},
+        {WM_LBUTTONDOWN, 55, 55, MK_LBUTTON, "cell 5, not next to the blank"},
+        {WM_LBUTTONDOWN, 2, 2, MK_LBUTTON, "outside the board"},
+        {WM_LBUTTONDBLCLK, 55, 20, MK_LBUTTON, "a double click on a neighbour"},
+        {WM_RBUTTONDOWN, 55, 20, MK_RBUTTON, "a right press on a neighbour"},
+        {WM_MBUTTONDOWN, 55, 20, MK_MBUTTON, "a middle press on a neighbour"},
+    };
+    for (const Case& k : cases)
+    {
+        Press(k.message, k.x, k.y, k.flags);
+        EXPECT_EQ(doc.m_nBoard[1], 1) << k.what;
+        EXPECT_EQ(doc.m_nBlank, 0) << k.what;
+        EXPECT_TRUE(NothingInvalid()) << k.what << " asked for a repaint";
+    }
+    Press(WM_LBUTTONDOWN, 55, 20, MK_LBUTTON | MK_SHIFT | MK_CONTROL);
+    EXPECT_EQ(doc.m_nBlank, 1) << "modifier keys make no difference";
+}
+
+TEST_F(ViewHandlers, ScrambleWorksOnASolvedBoardAndRepaints)
+{
+    std::time_t before = std::time(nullptr);
+    SendMessageW(pView->m_hWnd, WM_COMMAND, ID_SCRAMBLE, 0);
+    EXPECT_TRUE(WholeViewInvalid()) << "Scramble repaints the whole view";
+    CVelmorDoc expected;
+    bool matched = false;
+    for (std::time_t s = before; s <= before + 1 && !matched; ++s)
+    {
+        expected.ScrambleWithSeed(static_cast<unsigned>(s));
+        matched = std::equal(std::begin(doc.m_nBoard), std::end(doc.m_nBoard), std::begin(expected.m_nBoard));
+    }
+    EXPECT_TRUE(matched) << "the board is the scramble of the clock's second";
+    EXPECT_EQ(doc.m_nBlank, 0);
+}
+
+} // namespace
