@@ -1,8 +1,9 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build both targets, run every test under Wine
+# make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build64 build32 preview run test clean
+.PHONY: all deps build build64 build32 preview run test soak clean
 
 all: build
 
@@ -31,6 +32,11 @@ run: build64
 
 test: build
 	@sh tools/run-tests.sh
+
+SOAK_EVENTS ?= 100000
+soak: build64
+	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) xvfb-run -a -s '-screen 0 1024x768x24' \
+	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
 
 clean:
 	rm -rf build

@@ -1,0 +1,160 @@
+// Endurance: a seeded random run of real input, with the board and the window checked
+// after every batch. VELMOR_SOAK_EVENTS and VELMOR_SOAK_SEED repeat or lengthen a run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+#include "velmor_app.h"
+
+#include <psapi.h>
+
+namespace {
+
+using e2e::Board;
+
+unsigned EnvOr(const char* name, unsigned fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+SIZE_T PrivateBytes(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof(pmc);
+    return GetProcessMemoryInfo(process, &pmc, sizeof(pmc)) ? pmc.PagefileUsage : 0;
+}
+
+class Soak
+{
+public:
+    Soak(e2e::Velmor& app, unsigned seed) : m_app(app), m_rng(seed) {}
+
+    int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
+
+    // One random user action; returns a short name for the failure report.
+    const char* Step()
+    {
+        HWND view = m_app.View();
+        RECT rc = drv::ClientRect(view);
+        POINT p{Pick(rc.right + 20) - 10, Pick(rc.bottom + 20) - 10};
+        switch (Pick(12))
+        {
+        case 0: case 1: case 2: case 3:
+            m_app.ClickCell(Pick(e2e::kCells));
+            return "press on a cell";
+        case 4:
+            drv::Click(view, POINT{std::max(0L, std::min(p.x, rc.right - 1L)), std::max(0L, std::min(p.y, rc.bottom - 1L))},
+                       Pick(3));
+            return "press of any button anywhere";
+        case 5:
+            drv::DoubleClick(view, m_app.CellPoint(Pick(e2e::kCells)));
+            return "double click";
+        case 6:
+            drv::KeyChord({VK_MENU}, 'F');
+            drv::Key('S');
+            return "File > Scramble";
+        case 7:
+        {
+            const WORD items[] = {'I', 'P', 'A'};
+            drv::KeyChord({VK_MENU}, 'H');
+            drv::Key(items[Pick(3)]);
+            CloseBox();
+            return "a Help box";
+        }
+        case 8:
+        {
+            struct Chord { WORD mod, vk; };
+            const Chord chords[] = {{VK_CONTROL, 'N'}, {VK_CONTROL, 'Z'}, {VK_CONTROL, 'X'}, {VK_CONTROL, 'C'},
+                                    {VK_CONTROL, 'V'}, {VK_MENU, VK_BACK}, {VK_SHIFT, VK_DELETE},
+                                    {VK_CONTROL, VK_INSERT}, {VK_SHIFT, VK_INSERT}, {VK_SHIFT, VK_F6}};
+            const Chord& c = chords[Pick(10)];
+            drv::KeyChord({c.mod}, c.vk);
+            return "an accelerator";
+        }
+        case 9:
+            drv::Key(Pick(2) ? VK_F6 : VK_F1);
+            return "F6 or F1";
+        case 10:
+            drv::KeyChord({VK_CONTROL}, Pick(2) ? 'O' : 'S');
+            CloseBox();
+            return "a file dialog, cancelled";
+        default:
+            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
+            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }, 1000);
+            drv::SetForeground(m_app.Frame());
+            return "minimise and restore";
+        }
+    }
+
+    void CloseBox()
+    {
+        HWND box = m_app.WaitBox(2000);
+        if (!box)
+            return;
+        drv::SetForeground(box);
+        drv::Key(Pick(2) ? VK_ESCAPE : VK_RETURN);
+        drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
+        if (IsWindow(box))
+            drv::Key(VK_ESCAPE);
+        drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
+    }
+
+private:
+    e2e::Velmor& m_app;
+    std::mt19937 m_rng;
+};
+
+TEST(Endurance, RandomInputKeepsTheGameWhole)
+{
+    const unsigned seed = EnvOr("VELMOR_SOAK_SEED", static_cast<unsigned>(std::time(nullptr)));
+    const unsigned events = EnvOr("VELMOR_SOAK_EVENTS", 2000);
+    const unsigned batch = 50;
+    std::printf("endurance: seed %u, %u events\n", seed, events);
+
+    e2e::Velmor app;
+    ASSERT_TRUE(app.Start()) << "seed " << seed;
+    Soak soak(app, seed);
+    SIZE_T firstBatch = 0;
+    for (unsigned i = 0; i < events; ++i)
+    {
+        const char* what = soak.Step();
+        if ((i + 1) % batch != 0 && i + 1 != events)
+            continue;
+        // Whatever the last step left open is closed before looking at the board.
+        while (HWND box = app.WaitBox(0))
+        {
+            drv::SetForeground(box);
+            drv::Key(VK_ESCAPE);
+            drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
+        }
+        drv::SetForeground(app.Frame());
+        ASSERT_TRUE(app.process().Alive()) << "the program died; seed " << seed << ", event " << i << " (" << what << ")";
+        RECT r = drv::WindowRect(app.Frame());
+        ASSERT_EQ(r.right - r.left, 120) << "seed " << seed << ", event " << i;
+        ASSERT_EQ(r.bottom - r.top, 180) << "seed " << seed << ", event " << i;
+        ASSERT_EQ(drv::Text(app.Frame()), L"Velmor") << "seed " << seed << ", event " << i;
+        Board b{};
+        std::string why;
+        ASSERT_TRUE(drv::WaitUntil([&] { return app.ReadBoard(b, &why); }, 3000))
+            << "board unreadable: " << why << "; seed " << seed << ", event " << i;
+        ASSERT_TRUE(e2e::IsSolvableArrangement(b)) << e2e::ToString(b) << "; seed " << seed << ", event " << i;
+        SIZE_T bytes = PrivateBytes(app.process().Handle());
+        if (firstBatch == 0)
+            firstBatch = bytes;
+        if (i + 1 == events)
+        {
+            std::printf("endurance: private bytes %zu after the first batch, %zu at the end\n", firstBatch, bytes);
+            // A little slack for the heap's own bookkeeping; a leak per event would pass it soon.
+            EXPECT_LE(bytes, firstBatch + 256 * 1024) << "memory grew; seed " << seed;
+        }
+    }
+}
+
+} // namespace
