@@ -1,9 +1,10 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build both targets, run every test under Wine
+# make bench - the benchmarks against their baselines, as a table
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build64 build32 preview run test soak clean
+.PHONY: all deps build build64 build32 preview run test soak bench clean
 
 all: build
 
@@ -37,6 +38,9 @@ SOAK_EVENTS ?= 100000
 soak: build64
 	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) xvfb-run -a -s '-screen 0 1024x768x24' \
 	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
+
+bench: build64 build32
+	@sh tools/bench.sh
 
 clean:
 	rm -rf build

@@ -243,9 +243,10 @@ Velmor::~Velmor()
 HWND Velmor::View() const { return m_frame ? GetDlgItem(m_frame, kPaneFirst) : nullptr; }
 HWND Velmor::StatusBar() const { return m_frame ? GetDlgItem(m_frame, kStatusBar) : nullptr; }
 
-bool Velmor::ReadBoard(Board& board, std::string* why)
+bool Velmor::ReadBoard(Board& board, std::string* why) { return ReadBoardOf(View(), board, why); }
+
+bool ReadBoardOf(HWND view, Board& board, std::string* why)
 {
-    HWND view = View();
     if (!view)
     {
         if (why)

@@ -38,6 +38,10 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 std::wstring FullPath(const std::wstring& path);
 
+// The board drawn in a view window, matched cell by cell against the tile images;
+// false (with the reason in *why) when a cell matches no image or several.
+bool ReadBoardOf(HWND view, Board& board, std::string* why = nullptr);
+
 // One run of velmor.exe.
 class Velmor
 {

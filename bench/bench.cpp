@@ -1,0 +1,170 @@
+// Benchmarks, each against a baseline in the same run: start-up to the first complete
+// paint, one paint, one click's repaint, and peak memory. Prints medians and ratios.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../tests/driver/driver.h"
+#include "../tests/e2e/velmor_app.h"
+#include "../view/BoardLayout.h"
+
+#include <psapi.h>
+
+namespace {
+
+double NowMs()
+{
+    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct RunFigures { double startupMs = 0, clickMs = 0, peakKiB = 0; bool ok = false; };
+
+// Start-up to a readable board, then one click until the board on screen changes.
+RunFigures RunOnce(const std::wstring& exe)
+{
+    RunFigures f;
+    double t0 = NowMs();
+    drv::Process p = drv::Process::Start(exe, {});
+    HWND frame = nullptr, view = nullptr;
+    e2e::Board board{};
+    while (NowMs() - t0 < 20000)
+    {
+        if (!frame)
+        {
+            auto tops = drv::TopWindows(p.Pid());
+            frame = tops.empty() ? nullptr : tops.front();
+        }
+        if (frame && !view)
+            view = GetDlgItem(frame, 59648);
+        if (view && e2e::ReadBoardOf(view, board))
+            break;
+        Sleep(1);
+    }
+    f.startupMs = NowMs() - t0;
+    if (!view)
+        return f;
+
+    drv::SetForeground(frame);
+    RECT rc = drv::ClientRect(view);
+    // The middle of cell 1, next to the blank: Velmor moves it, the baseline swaps two tiles.
+    drv::MoveCursor(drv::ClientToScreenPt(view, POINT{rc.right / 2, rc.bottom / 2 - 38}));
+    e2e::Board before = board, after{};
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    double t1 = NowMs();
+    SendInput(2, in, sizeof(INPUT));
+    while (NowMs() - t1 < 5000 && !(e2e::ReadBoardOf(view, after) && after != before))
+        ;
+    f.clickMs = NowMs() - t1;
+
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof(pmc);
+    GetProcessMemoryInfo(p.Handle(), &pmc, sizeof(pmc));
+    f.peakKiB = static_cast<double>(pmc.PeakWorkingSetSize) / 1024.0;
+    f.ok = after != before;
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    p.WaitExit(5000);
+    return f;
+}
+
+// Per-paint time of the view's drawing and of 13 bare DrawIcon calls, into memory.
+void PaintFigures(double& board, double& bare)
+{
+    const wchar_t* names[26] = {
+        L"tile00_up", L"tile01_up", L"tile02_up", L"tile03_up", L"tile04_up", L"tile05_up", L"tile06_up",
+        L"tile07_up", L"tile08_up", L"tile09_up", L"tile10_up", L"tile11_up", L"tile12_up",
+        L"tile00_down", L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down",
+        L"tile06_down", L"tile07_down", L"tile08_down", L"tile09_down", L"tile10_down", L"tile11_down",
+        L"tile12_down"};
+    std::string dir = VELMOR_RES_DIR;
+    HICON icons[26];
+    for (int i = 0; i < 26; ++i)
+        icons[i] = static_cast<HICON>(LoadImageW(nullptr, (std::wstring(dir.begin(), dir.end()) + L"/" + names[i] +
+                                                           L".ico").c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+    const int solved[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 110, 110);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    const int kPaints = 2000;
+    std::vector<double> a, b;
+    for (int round = 0; round < 7; ++round)
+    {
+        double t = NowMs();
+        for (int i = 0; i < kPaints; ++i)
+            DrawBoard(dc, 110, 110, solved, icons);
+        GdiFlush();
+        a.push_back((NowMs() - t) / kPaints);
+        t = NowMs();
+        for (int i = 0; i < kPaints; ++i)
+            for (int c = 0; c < 13; ++c)
+                DrawIcon(dc, 55 + g_nCellX[c], 55 + g_nCellY[c], icons[c + g_nCellImageOffset[c]]);
+        GdiFlush();
+        b.push_back((NowMs() - t) / kPaints);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    board = Median(a);
+    bare = Median(b);
+}
+
+void Row(const char* name, double velmor, double baseline, const char* unit, const char* goal)
+{
+    std::printf("| %-22s | %10.3f %-3s | %10.3f %-3s | %6.3fx | %-8s |\n", name, velmor, unit, baseline, unit,
+                baseline > 0 ? velmor / baseline : 0.0, goal);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: bench BASELINE.exe [RUNS]\n");
+        return 2;
+    }
+    int runs = argc > 2 ? _wtoi(argv[2]) : 7;
+    std::vector<double> vs, bs, vc, bc, vm, bm;
+    for (int i = 0; i < runs; ++i)
+    {
+        // Alternate the two programs so drift in the machine's load hits both alike.
+        RunFigures v = RunOnce(VELMOR_EXE_PATH), b = RunOnce(argv[1]);
+        if (!v.ok || !b.ok)
+        {
+            std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d)\n", i, v.ok, b.ok);
+            return 1;
+        }
+        vs.push_back(v.startupMs);
+        bs.push_back(b.startupMs);
+        vc.push_back(v.clickMs);
+        bc.push_back(b.clickMs);
+        vm.push_back(v.peakKiB);
+        bm.push_back(b.peakKiB);
+    }
+    double paintBoard = 0, paintBare = 0;
+    PaintFigures(paintBoard, paintBare);
+
+    std::printf("| %-22s | %14s | %14s | %7s | %-8s |\n", "figure (median)", "velmor", "baseline", "ratio", "goal");
+    std::printf("|------------------------|----------------|----------------|---------|----------|\n");
+    Row("start-up to first paint", Median(vs), Median(bs), "ms", "<= 1.10x");
+    Row("one paint (OnDraw)", paintBoard * 1000, paintBare * 1000, "us", "<= 1.05x");
+    Row("click to repaint", Median(vc), Median(bc), "ms", "-");
+    Row("peak working set", Median(vm), Median(bm), "KiB", "<= 1.10x");
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs the benchmarks side by side with their baselines and prints one table.
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${BENCH_RUNS:-7}
+if [ "$1" != "--inner" ]; then
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
+fi
+b64="$root/build/win64"
+echo "Velmor benchmarks, medians of $runs runs, $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores"
+"$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
+rc=$?
+WINEPREFIX="$b64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null
+for arch in win64 win32; do
+    exe="$root/build/$arch/velmor.exe"
+    size=$(stat -c %s "$exe")
+    case $arch in win64) goal=110; od=x86_64-w64-mingw32-objdump ;; *) goal=115; od=i686-w64-mingw32-objdump ;; esac
+    dlls=$($od -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+    printf '| %-22s | %10d B   | %-14s | %6.3fx | <= %d KiB |\n' "velmor.exe size ($arch)" "$size" "" \
+        "$(awk "BEGIN { print $size / ($goal * 1024) }")" "$goal"
+    echo "  $arch imports: $dlls"
+done
+exit $rc
