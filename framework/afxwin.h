@@ -316,6 +316,9 @@ public:
 
     // The object bound to a window of this program, or nullptr.
     static CWnd* FromHandle(HWND hWnd);
+    // Binds this object to a window it did not create through CreateEx, and back.
+    void Attach(HWND hWnd);
+    void Detach();
 
     BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
                   int x, int y, int cx, int cy, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);

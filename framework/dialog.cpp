@@ -39,7 +39,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_INITDIALOG)
     {
         auto* pDlg = reinterpret_cast<CDialog*>(lParam);
-        pDlg->m_hWnd = hWnd;
+        pDlg->Attach(hWnd);
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
         if (pDlg->m_bCenterOnInit)
             pDlg->CenterWindow();
@@ -53,7 +53,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_NCDESTROY)
     {
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
-        pDlg->m_hWnd = nullptr;
+        pDlg->Detach();
     }
     if (!bHandled)
         return FALSE;

@@ -168,17 +168,19 @@ CDocument* CFrameWnd::GetActiveDocument() const
 
 void CFrameWnd::OnClose()
 {
-    CDocument* pDoc = GetActiveDocument();
-    if (pDoc && !pDoc->CanCloseFrame(this))
-        return;
     HWND hWnd = m_hWnd;
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pMainWnd == this)
     {
+        // The main window asks once for every document, then closes them all,
+        // which destroys their frames, this one among them.
         if (!pApp->SaveAllModified())
             return;
-        // Closing the documents destroys their frames, this one among them.
         pApp->CloseAllDocuments(FALSE);
+    }
+    else if (CDocument* pDoc = GetActiveDocument(); pDoc && !pDoc->CanCloseFrame(this))
+    {
+        return;
     }
     if (IsWindow(hWnd))
         ::DestroyWindow(hWnd);

@@ -30,11 +30,11 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_dwBarStyle = dwStyle & 0xFFFF;
     // No SBARS_SIZEGRIP: the grip belongs only to frames that can be resized.
     DWORD dwWndStyle = (dwStyle & 0xFFFF0000) | CCS_BOTTOM;
-    m_hWnd = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
-                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
-    if (!m_hWnd)
+    HWND hWnd = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
+    if (!hWnd)
         return FALSE;
-    SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Attach(hWnd);
     return TRUE;
 }
 

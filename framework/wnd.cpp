@@ -6,6 +6,9 @@ namespace {
 // The object waiting to be bound to the next window this thread creates.
 CWnd* g_pWndInit = nullptr;
 
+// The window property that names a window's object; only windows we bound carry it.
+const wchar_t kWndProp[] = L"VelmorCWnd";
+
 // The message being dispatched, for CWnd::Default.
 struct CurrentMsg
 {
@@ -34,22 +37,30 @@ CWnd::~CWnd()
     if (m_hWnd && IsWindow(m_hWnd) && FromHandle(m_hWnd) == this)
     {
         // The object goes before its window: unbind so no message reaches freed memory.
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         HWND hWnd = m_hWnd;
-        m_hWnd = nullptr;
+        if (reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)) == this)
+            SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+        Detach();
         ::DestroyWindow(hWnd);
     }
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd)
-        return nullptr;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != GetCurrentProcessId())
-        return nullptr;
-    return reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    return hWnd ? static_cast<CWnd*>(GetPropW(hWnd, kWndProp)) : nullptr;
+}
+
+void CWnd::Attach(HWND hWnd)
+{
+    m_hWnd = hWnd;
+    SetPropW(hWnd, kWndProp, this);
+}
+
+void CWnd::Detach()
+{
+    if (m_hWnd)
+        RemovePropW(m_hWnd, kWndProp);
+    m_hWnd = nullptr;
 }
 
 void CWnd::HookWindowCreate() { g_pWndInit = this; }
@@ -63,7 +74,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         // First message of a window we are creating: bind before anything else runs.
         pWnd = g_pWndInit;
         g_pWndInit = nullptr;
-        pWnd->m_hWnd = hWnd;
+        pWnd->Attach(hWnd);
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWnd));
     }
     if (!pWnd)
@@ -77,7 +88,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_NCDESTROY)
     {
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
-        pWnd->m_hWnd = nullptr;
+        pWnd->Detach();
         pWnd->PostNcDestroy();
     }
     return lResult;
@@ -110,7 +121,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
     HookWindowCreate();
     HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    bool bNeverBound = g_pWndInit == this;
     UnhookWindowCreate();
+    // A window that failed before its first message never reached PostNcDestroy.
+    if (!hWnd && bNeverBound)
+        PostNcDestroy();
     return hWnd != nullptr;
 }
 

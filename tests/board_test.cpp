@@ -197,8 +197,8 @@ TEST(MoveTile, SolvedBoardSequence)
     EXPECT_EQ(doc.m_nBlank, 0) << "MoveTile leaves the blank's cell for the caller";
 
     doc.m_nBlank = 1;
-    EXPECT_FALSE(doc.MoveTile(4));
     Board before = BoardOf(doc);
+    EXPECT_FALSE(doc.MoveTile(4));
     EXPECT_EQ(BoardOf(doc), before);
     ASSERT_TRUE(doc.MoveTile(2));
     EXPECT_EQ(doc.m_nBoard[1], 2);

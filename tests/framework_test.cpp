@@ -109,6 +109,28 @@ TEST(MessageMaps, ChainToTheBaseClass)
     EXPECT_EQ(depth, 3) << "CMainFrame, CFrameWnd, CWnd";
 }
 
+TEST(MessageMaps, OwnEntriesInOrder)
+{
+    struct Entry { UINT nMessage; UINT nID; };
+    struct Case { const char* cls; const AFX_MSGMAP* map; std::vector<Entry> entries; };
+    const Case cases[] = {
+        {"CMainFrame", CMainFrame::GetThisMessageMap(),
+         {{WM_CREATE, 0}, {WM_COMMAND, ID_PRICE}, {WM_COMMAND, ID_INSTRUCTIONS}}},
+        {"CVelmorApp", CVelmorApp::GetThisMessageMap(),
+         {{WM_COMMAND, ID_APP_ABOUT}, {WM_COMMAND, ID_FILE_NEW}, {WM_COMMAND, ID_FILE_OPEN}}},
+        {"CVelmorView", CVelmorView::GetThisMessageMap(), {{WM_COMMAND, ID_SCRAMBLE}, {WM_LBUTTONDOWN, 0}}},
+    };
+    for (const Case& k : cases)
+    {
+        ASSERT_EQ(k.map->nEntries, k.entries.size()) << k.cls;
+        for (std::size_t i = 0; i < k.entries.size(); ++i)
+        {
+            EXPECT_EQ(k.map->lpEntries[i].nMessage, k.entries[i].nMessage) << k.cls << " entry " << i;
+            EXPECT_EQ(k.map->lpEntries[i].nID, k.entries[i].nID) << k.cls << " entry " << i;
+        }
+    }
+}
+
 TEST(RuntimeClasses, CreateTheTemplatesClasses)
 {
     struct Case { const CRuntimeClass* cls; const char* name; const CRuntimeClass* base; };

@@ -24,9 +24,12 @@ BOOL CVelmorView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWin
 
 void CVelmorView::OnDraw(HDC hDC)
 {
+    CVelmorDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;  // the document is already gone while the window closes
     RECT rc;
     GetClientRect(&rc);
-    DrawBoard(hDC, rc.right, rc.bottom, GetDocument()->m_nBoard, theApp.m_hTileIcon);
+    DrawBoard(hDC, rc.right, rc.bottom, pDoc->m_nBoard, theApp.m_hTileIcon);
 }
 
 int CVelmorView::HitTest(int x, int y) const
@@ -42,7 +45,7 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
     if (nCell < 0)
         return;
     CVelmorDoc* pDoc = GetDocument();
-    if (!pDoc->MoveTile(nCell))
+    if (!pDoc || !pDoc->MoveTile(nCell))
         return;
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
@@ -51,7 +54,10 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
 
 void CVelmorView::OnScramble()
 {
-    GetDocument()->Scramble();
+    CVelmorDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    pDoc->Scramble();
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
 }

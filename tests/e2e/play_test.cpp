@@ -136,10 +136,13 @@ TEST_F(Play, SecondPressOfADoubleClickDoesNothing)
 
 TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
 {
-    ASSERT_TRUE(app.ClickCell(1));
-    ExpectAfter("a move before scrambling", Moved(board, 0, 1));
     for (int round = 0; round < 2; ++round)
     {
+        // A move first, so a scramble that did nothing could not pass for one; a
+        // different cell each round, so the two presses never make a double click.
+        int cell = round == 0 ? 1 : 4;
+        ASSERT_TRUE(app.ClickCell(cell));
+        ExpectAfter("a move before scrambling", Moved(board, 0, cell));
         unsigned before = static_cast<unsigned>(std::time(nullptr));
         ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
         ASSERT_TRUE(drv::Key('S'));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 
 #include "velmor_app.h"
@@ -36,13 +35,15 @@ public:
 
     int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
 
-    // One random user action; returns a short name for the failure report.
-    const char* Step()
+    static constexpr int kKinds = 12;
+
+    // One user action of the given kind; returns a short name for the failure report.
+    const char* Step(int kind)
     {
         HWND view = m_app.View();
         RECT rc = drv::ClientRect(view);
         POINT p{Pick(rc.right + 20) - 10, Pick(rc.bottom + 20) - 10};
-        switch (Pick(12))
+        switch (kind)
         {
         case 0: case 1: case 2: case 3:
             m_app.ClickCell(Pick(e2e::kCells));
@@ -113,7 +114,8 @@ private:
 
 TEST(Endurance, RandomInputKeepsTheGameWhole)
 {
-    const unsigned seed = EnvOr("VELMOR_SOAK_SEED", static_cast<unsigned>(std::time(nullptr)));
+    // A fixed seed by default, so a failure in the test run repeats exactly.
+    const unsigned seed = EnvOr("VELMOR_SOAK_SEED", 20261216);
     const unsigned events = EnvOr("VELMOR_SOAK_EVENTS", 2000);
     const unsigned batch = 50;
     std::printf("endurance: seed %u, %u events\n", seed, events);
@@ -121,10 +123,14 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     e2e::Velmor app;
     ASSERT_TRUE(app.Start()) << "seed " << seed;
     Soak soak(app, seed);
+    // Every kind of action once first, so the libraries the dialogs load on first use
+    // are in place before memory is measured.
+    for (int kind = 0; kind < Soak::kKinds; ++kind)
+        soak.Step(kind);
     SIZE_T firstBatch = 0;
     for (unsigned i = 0; i < events; ++i)
     {
-        const char* what = soak.Step();
+        const char* what = soak.Step(soak.Pick(Soak::kKinds));
         if ((i + 1) % batch != 0 && i + 1 != events)
             continue;
         // Whatever the last step left open is closed before looking at the board.

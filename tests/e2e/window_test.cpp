@@ -49,11 +49,26 @@ protected:
     }
 
     // Clicks a neighbour of the blank; with input blocked by a modal box nothing may move.
-    void ClickNeighbourThroughBox()
+    // With the box moved off the board, a click on a neighbour of the blank and the
+    // accelerator that opens a dialog must both be ignored while the box is open.
+    void InputThroughBox(HWND box)
     {
-        // The click may land on the box itself where it covers the board; either way nothing moves.
-        drv::Click(app.View(), app.CellPoint(board[1] == 0 ? 0 : 1));
-        drv::Pump(200);
+        RECT rf = drv::WindowRect(app.Frame());
+        SetWindowPos(box, nullptr, rf.right + 5, rf.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(box).left == rf.right + 5; })) << "box not moved";
+        int neighbour = board[1] == 0 ? 0 : 1;
+        drv::Click(app.View(), app.CellPoint(neighbour));
+        drv::KeyChord({VK_CONTROL}, 'O');
+        drv::Pump(300);
+        EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
+    }
+
+    // The window with the keyboard focus in the program's user-interface thread.
+    HWND FocusOf(HWND anyWindow)
+    {
+        GUITHREADINFO gti{};
+        gti.cbSize = sizeof(gti);
+        return GetGUIThreadInfo(GetWindowThreadProcessId(anyWindow, nullptr), &gti) ? gti.hwndFocus : nullptr;
     }
 
     std::vector<HWND> Buttons(HWND box)
@@ -83,6 +98,24 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_NE(GetWindowLongW(app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
     EXPECT_EQ(GetWindowLongW(app.StatusBar(), GWL_STYLE) & SBARS_SIZEGRIP, 0) << "no size grip";
 
+    // Dragging the bottom-right corner leaves the size alone.
+    RECT before = drv::WindowRect(app.Frame());
+    ASSERT_TRUE(drv::MoveCursor(POINT{before.right - 1, before.bottom - 1}));
+    INPUT drag[3] = {};
+    for (INPUT& i : drag)
+        i.type = INPUT_MOUSE;
+    drag[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    drag[1].mi.dx = 40;
+    drag[1].mi.dy = 30;
+    drag[1].mi.dwFlags = MOUSEEVENTF_MOVE;
+    drag[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(3, drag, sizeof(INPUT)), 3u);
+    drv::Pump(300);
+    rc = drv::WindowRect(app.Frame());
+    EXPECT_EQ(rc.right - rc.left, 120) << "after dragging the corner";
+    EXPECT_EQ(rc.bottom - rc.top, 180) << "after dragging the corner";
+    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+
     PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
     PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -92,6 +125,7 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(rc.bottom - rc.top, 180) << "after minimise and restore";
     drv::SetForeground(app.Frame());
     ExpectBoardUnchanged("minimise and restore");
+    ExpectBoardUnchanged("dragging the corner");
     EXPECT_EQ(drv::Text(app.Frame()), L"Velmor");
 }
 
@@ -184,8 +218,7 @@ TEST_F(Window, InstructionsAndPriceBoxes)
         EXPECT_EQ(drv::Text(buttons[0]), L"OK");
         EXPECT_EQ(GetWindow(box, GW_OWNER), app.Frame()) << "owned by the main window";
 
-        ClickNeighbourThroughBox();
-        drv::KeyChord({VK_CONTROL}, 'N');
+        InputThroughBox(box);
         ASSERT_TRUE(drv::SetForeground(box));
         ASSERT_TRUE(drv::Key(VK_RETURN));
         ASSERT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "Enter did not close the box";
@@ -195,15 +228,14 @@ TEST_F(Window, InstructionsAndPriceBoxes)
 
 TEST_F(Window, AboutBox)
 {
-    // Moved away from the system's position, so centring has something to prove.
-    SetWindowPos(app.Frame(), nullptr, 250, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(app.Frame()).left == 250; }));
-    drv::Pump(200);
     ASSERT_TRUE(app.ReadBoard(board));
-
-    // Four ways to close it: OK, Enter, Esc and the caption's close button.
+    // Four ways to close it: OK, Enter, Esc and the caption's close button; the main
+    // window is moved before each opening, so centring has something to prove.
+    const POINT places[] = {{250, 160}, {330, 120}, {200, 250}, {300, 200}};
     for (int way = 0; way < 4; ++way)
     {
+        SetWindowPos(app.Frame(), nullptr, places[way].x, places[way].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(app.Frame()).left == places[way].x; }));
         ASSERT_TRUE(Menu('H', 'A')) << "way " << way;
         HWND box = app.WaitBox();
         ASSERT_NE(box, nullptr) << "the About box did not open, way " << way;
@@ -212,6 +244,7 @@ TEST_F(Window, AboutBox)
         EXPECT_FALSE(IsWindowEnabled(app.Frame())) << "the main window takes no input";
 
         RECT rb = drv::WindowRect(box), rf = drv::WindowRect(app.Frame());
+        ASSERT_EQ(rf.left, places[way].x);
         EXPECT_LE(std::abs((rb.left + rb.right) - (rf.left + rf.right)), 2) << "centred across, way " << way;
         EXPECT_LE(std::abs((rb.top + rb.bottom) - (rf.top + rf.bottom)), 2) << "centred down, way " << way;
 
@@ -253,8 +286,8 @@ TEST_F(Window, AboutBox)
                     EXPECT_NEAR(r.bottom - r.top, c.hgt * uy, 2.0) << e2e::Narrow(drv::Text(c.h));
                 }
             }
-            EXPECT_EQ(GetFocus(), nullptr) << "focus is another process's to know";
-            ClickNeighbourThroughBox();
+            EXPECT_EQ(FocusOf(box), ok) << "OK has the focus";
+            InputThroughBox(box);
         }
 
         ASSERT_TRUE(drv::SetForeground(box));
@@ -348,9 +381,9 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
             break;
         }
         DWORD code = 0;
+        // No question may come: the program is simply gone.
         EXPECT_TRUE(app.process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
         EXPECT_EQ(code, 0u) << ways[way];
-        EXPECT_EQ(app.WaitBox(0), nullptr) << ways[way] << " asked a question";
     }
 }
 
