@@ -23,9 +23,9 @@
 #include <commdlg.h>
 
 #include <cstddef>
-#include <string>
 #include <type_traits>
-#include <vector>
+
+#include "afxstr.h"
 
 #include "afxres.h"
 
@@ -272,16 +272,16 @@ protected:
 // Strings and messages
 
 // The string resource nID of the program, or empty; bFound tells a missing one apart.
-std::wstring AfxLoadString(UINT nID, bool* pbFound = nullptr);
+CString AfxLoadString(UINT nID, bool* pbFound = nullptr);
 // The text of a command string up to its first line break: the status-bar prompt.
-std::wstring AfxExtractPrompt(const std::wstring& strCommand);
+CString AfxExtractPrompt(const CString& strCommand);
 // The string ID of the prompt for a system-menu command (SC_CLOSE and the like).
 UINT AfxSysCommandPromptID(UINT nSysCommand);
 // The file-error text for a Win32 error code (strings AFX_IDP_FILE_NONE..AFX_IDP_FILE_EOF).
 UINT AfxFileErrorPromptID(DWORD dwError);
 // The string nID with "%1" replaced by psz1.
-std::wstring AfxFormatString1(UINT nID, const std::wstring& str1);
-int AfxMessageBox(const std::wstring& text, UINT nType = MB_OK, UINT nIDHelp = 0);
+CString AfxFormatString1(UINT nID, const CString& str1);
+int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 CWinApp* AfxGetApp();
@@ -352,7 +352,7 @@ public:
     HWND GetDlgItem(int nID) const;
     CWnd* GetParent() const;
     void SetWindowText(LPCWSTR lpszString);
-    std::wstring GetWindowText() const;
+    CString GetWindowText() const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -387,18 +387,18 @@ public:
     struct Pane
     {
         UINT nID;
-        std::wstring strText;  // the text the pane shows while enabled
+        CString strText;  // the text the pane shows while enabled
         int cxText;            // width of strText in the bar's font
         BOOL bEnabled;
     };
 
     DWORD m_dwBarStyle = 0;
-    std::vector<Pane> m_panes;
+    CArray<Pane> m_panes;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     // Loads each nonzero ID's string; fails when one is missing.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
-    void SetPaneText(int nIndex, const std::wstring& text);
+    void SetPaneText(int nIndex, const CString& text);
     void EnablePane(int nIndex, BOOL bEnable);
     // Re-divides the bar: pane 0 takes what the fixed panes leave.
     void RecalcPanes();
@@ -453,8 +453,8 @@ public:
     virtual void ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL bSaving);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override;
 
-    const std::wstring& GetTitle() const { return m_strTitle; }
-    const std::wstring& GetPathName() const { return m_strPathName; }
+    const CString& GetTitle() const { return m_strTitle; }
+    const CString& GetPathName() const { return m_strPathName; }
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     // TRUE while the path came from a save of this run, not from File Open.
     BOOL IsPathFromSave() const { return m_bPathFromSave; }
@@ -479,11 +479,11 @@ protected:
     void OnFileSave();
     void OnFileSaveAs();
 
-    std::wstring m_strTitle;
-    std::wstring m_strPathName;
+    CString m_strTitle;
+    CString m_strPathName;
     BOOL m_bModified = FALSE;
     BOOL m_bPathFromSave = FALSE;
-    std::vector<CView*> m_viewList;
+    CArray<CView*> m_viewList;
 };
 
 // ---------------------------------------------------------------------------
@@ -533,7 +533,7 @@ public:
     HACCEL m_hAccelTable = nullptr;
     HMENU m_hMenuDefault = nullptr;
     UINT m_nIDResource = 0;
-    std::wstring m_strTitle;
+    CString m_strTitle;
 
     ~CFrameWnd() override;
 
@@ -555,7 +555,7 @@ public:
     CDocument* GetActiveDocument() const;
     CStatusBar* GetMessageBar() const;
 
-    void SetMessageText(const std::wstring& text);
+    void SetMessageText(const CString& text);
     void SetMessageText(UINT nID);
     // Idle-time update of the status bar's key panes.
     void OnIdleUpdateCmdUI();
@@ -638,7 +638,7 @@ public:
 
     // Loads the document string; done when the template is added to the application.
     virtual void LoadTemplate();
-    BOOL GetDocString(std::wstring& rString, DocStringIndex index) const;
+    BOOL GetDocString(CString& rString, DocStringIndex index) const;
 
     virtual CDocument* OpenDocumentFile(LPCWSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
     virtual void SetDefaultTitle(CDocument* pDocument) = 0;
@@ -656,7 +656,7 @@ public:
     const CRuntimeClass* m_pDocClass;
     const CRuntimeClass* m_pFrameClass;
     const CRuntimeClass* m_pViewClass;
-    std::wstring m_strDocStrings;
+    CString m_strDocStrings;
 };
 
 // A template with at most one document, reused by File New and File Open.
@@ -694,10 +694,10 @@ public:
     ShellCommand m_nShellCommand = FileNew;
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
-    std::wstring m_strFileName;
-    std::wstring m_strPrinterName;
-    std::wstring m_strDriverName;
-    std::wstring m_strPortName;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
 
 private:
     int m_nPlainParams = 0;
@@ -718,7 +718,7 @@ public:
 
     HINSTANCE m_hInstance = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
-    std::wstring m_strAppName;
+    CString m_strAppName;
     CWnd* m_pMainWnd = nullptr;
     UINT m_nMaxMRU = 0;
 
@@ -729,7 +729,7 @@ public:
     virtual BOOL OnIdle(LONG lCount);
     virtual int ExitInstance();
     virtual CDocument* OpenDocumentFile(LPCWSTR lpszFileName);
-    virtual int DoMessageBox(const std::wstring& prompt, UINT nType, UINT nIDPrompt);
+    virtual int DoMessageBox(const CString& prompt, UINT nType, UINT nIDPrompt);
 
     HICON LoadIcon(UINT nIDResource) const;
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -737,14 +737,14 @@ public:
     BOOL Enable3dControlsStatic();
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     // Feeds the arguments after the program's name to rCmdInfo, one at a time.
-    static void ParseArguments(const std::vector<std::wstring>& args, CCommandLineInfo& rCmdInfo);
+    static void ParseArguments(const CArray<CString>& args, CCommandLineInfo& rCmdInfo);
     // Splits a command line into arguments the way the shell quotes them.
-    static std::vector<std::wstring> SplitCommandLine(LPCWSTR lpszCmdLine);
+    static CArray<CString> SplitCommandLine(LPCWSTR lpszCmdLine);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
-    BOOL DoPromptFileName(std::wstring& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog);
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
-    const std::vector<CDocTemplate*>& GetTemplates() const { return m_templates; }
+    const CArray<CDocTemplate*>& GetTemplates() const { return m_templates; }
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
@@ -754,7 +754,7 @@ public:
     void OnAppExit();
 
 protected:
-    std::vector<CDocTemplate*> m_templates;
+    CArray<CDocTemplate*> m_templates;
 };
 
 int AfxWinMain(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);

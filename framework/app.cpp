@@ -126,28 +126,28 @@ BOOL CWinApp::Enable3dControlsStatic()
     return FALSE;
 }
 
-std::vector<std::wstring> CWinApp::SplitCommandLine(LPCWSTR lpszCmdLine)
+CArray<CString> CWinApp::SplitCommandLine(LPCWSTR lpszCmdLine)
 {
-    std::vector<std::wstring> args;
+    CArray<CString> args;
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(lpszCmdLine, &argc);
     if (!argv)
         return args;
     for (int i = 0; i < argc; ++i)
-        args.emplace_back(argv[i]);
+        args.push_back(argv[i]);
     LocalFree(argv);
     return args;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
-    std::vector<std::wstring> args = SplitCommandLine(GetCommandLineW());
+    CArray<CString> args = SplitCommandLine(GetCommandLineW());
     if (!args.empty())
-        args.erase(args.begin());
+        args.erase_front();
     ParseArguments(args, rCmdInfo);
 }
 
-void CWinApp::ParseArguments(const std::vector<std::wstring>& args, CCommandLineInfo& rCmdInfo)
+void CWinApp::ParseArguments(const CArray<CString>& args, CCommandLineInfo& rCmdInfo)
 {
     for (std::size_t i = 0; i < args.size(); ++i)
     {
@@ -161,7 +161,7 @@ void CCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLas
 {
     if (bFlag)
     {
-        std::wstring s = pszParam;
+        CString s = pszParam;
         if (s == L"pt")
             m_nShellCommand = FilePrintTo;
         else if (s == L"p")
@@ -219,7 +219,7 @@ CDocument* CWinApp::OpenDocumentFile(LPCWSTR lpszFileName)
     if (m_templates.empty())
         return nullptr;
     // The document already open under this path stays as it is.
-    std::vector<wchar_t> full(GetFullPathNameW(lpszFileName, 0, nullptr, nullptr) + 1);
+    CArray<wchar_t> full(GetFullPathNameW(lpszFileName, 0, nullptr, nullptr) + 1);
     GetFullPathNameW(lpszFileName, static_cast<DWORD>(full.size()), full.data(), nullptr);
     for (CDocTemplate* pTemplate : m_templates)
     {
@@ -230,14 +230,14 @@ CDocument* CWinApp::OpenDocumentFile(LPCWSTR lpszFileName)
     return m_templates.front()->OpenDocumentFile(lpszFileName);
 }
 
-BOOL CWinApp::DoPromptFileName(std::wstring& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog)
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog)
 {
-    std::wstring title = AfxLoadString(nIDSTitle);
-    std::wstring filter = AfxLoadString(AFX_IDS_ALLFILTER);
+    CString title = AfxLoadString(nIDSTitle);
+    CString filter = AfxLoadString(AFX_IDS_ALLFILTER);
     filter += L'\0';
     filter += L"*.*";
     filter += L'\0';
-    std::vector<wchar_t> buffer(32768, L'\0');
+    CArray<wchar_t> buffer(32768);
     fileName.copy(buffer.data(), buffer.size() - 1);
 
     OPENFILENAMEW ofn{};
@@ -269,7 +269,7 @@ void CWinApp::CloseAllDocuments(BOOL bEndSession)
         pTemplate->CloseAllDocuments(bEndSession);
 }
 
-int CWinApp::DoMessageBox(const std::wstring& prompt, UINT nType, UINT)
+int CWinApp::DoMessageBox(const CString& prompt, UINT nType, UINT)
 {
     if ((nType & MB_ICONMASK) == 0 && (nType & MB_TYPEMASK) == MB_OK)
         nType |= MB_ICONEXCLAMATION;
@@ -286,7 +286,7 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
-    std::wstring fileName;
+    CString fileName;
     if (DoPromptFileName(fileName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, TRUE))
         OpenDocumentFile(fileName.c_str());
 }

@@ -80,17 +80,17 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
 
 HINSTANCE AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
 
-std::wstring AfxLoadString(UINT nID, bool* pbFound)
+CString AfxLoadString(UINT nID, bool* pbFound)
 {
     const wchar_t* p = nullptr;
     // With a zero buffer size LoadStringW hands out a pointer into the resource itself.
     int n = LoadStringW(AfxGetResourceHandle(), nID, reinterpret_cast<LPWSTR>(&p), 0);
     if (pbFound)
         *pbFound = n > 0;
-    return n > 0 ? std::wstring(p, static_cast<std::size_t>(n)) : std::wstring();
+    return n > 0 ? CString(p, static_cast<std::size_t>(n)) : CString();
 }
 
-std::wstring AfxExtractPrompt(const std::wstring& strCommand)
+CString AfxExtractPrompt(const CString& strCommand)
 {
     return strCommand.substr(0, strCommand.find(L'\n'));
 }
@@ -145,16 +145,16 @@ UINT AfxFileErrorPromptID(DWORD dwError)
     return AFX_IDP_FILE_GENERIC;
 }
 
-std::wstring AfxFormatString1(UINT nID, const std::wstring& str1)
+CString AfxFormatString1(UINT nID, const CString& str1)
 {
-    std::wstring s = AfxLoadString(nID);
+    CString s = AfxLoadString(nID);
     std::size_t pos = s.find(L"%1");
-    if (pos != std::wstring::npos)
+    if (pos != CString::npos)
         s.replace(pos, 2, str1);
     return s;
 }
 
-int AfxMessageBox(const std::wstring& text, UINT nType, UINT nIDHelp)
+int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp)
 {
     return AfxGetApp()->DoMessageBox(text, nType, nIDHelp);
 }
@@ -174,4 +174,18 @@ DWORD CArchive::Read(void* lpBuf, DWORD nMax)
 {
     DWORD nRead = 0;
     return ReadFile(m_hFile, lpBuf, nMax, &nRead, nullptr) ? nRead : 0;
+}
+
+void* afx::Allocate(std::size_t nBytes)
+{
+    void* p = HeapAlloc(GetProcessHeap(), 0, nBytes ? nBytes : 1);
+    if (!p)
+        FatalAppExitW(0, L"Out of memory.");
+    return p;
+}
+
+void afx::Free(void* p)
+{
+    if (p)
+        HeapFree(GetProcessHeap(), 0, p);
 }

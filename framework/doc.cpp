@@ -1,25 +1,24 @@
 // Documents: title, path, modified flag, and the standard file commands.
 #include "afxwin.h"
 
-#include <algorithm>
 
 namespace {
 
-std::wstring FullPathOf(LPCWSTR lpszPath)
+CString FullPathOf(LPCWSTR lpszPath)
 {
     DWORD n = GetFullPathNameW(lpszPath, 0, nullptr, nullptr);
     if (n == 0)
         return lpszPath;
-    std::wstring full(n, L'\0');
+    CString full(n, L'\0');
     n = GetFullPathNameW(lpszPath, n, full.data(), nullptr);
     full.resize(n);
     return full;
 }
 
-std::wstring FileNameOf(const std::wstring& path)
+CString FileNameOf(const CString& path)
 {
     std::size_t pos = path.find_last_of(L"\\/");
-    return pos == std::wstring::npos ? path : path.substr(pos + 1);
+    return pos == CString::npos ? path : path.substr(pos + 1);
 }
 
 } // namespace
@@ -109,7 +108,7 @@ void CDocument::OnCloseDocument()
     // Destroying the frames removes the views; the document must outlive that.
     BOOL bAutoDelete = m_bAutoDelete;
     m_bAutoDelete = FALSE;
-    std::vector<CView*> views = m_viewList;
+    CArray<CView*> views = m_viewList;
     for (CView* pView : views)
     {
         CFrameWnd* pFrame = pView->GetParentFrame();
@@ -131,7 +130,7 @@ BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    std::wstring name = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    CString name = m_strPathName.empty() ? m_strTitle : m_strPathName;
     switch (AfxMessageBox(AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name), MB_YESNOCANCEL | MB_ICONQUESTION))
     {
     case IDCANCEL: return FALSE;
@@ -178,7 +177,7 @@ void CDocument::AddView(CView* pView)
 
 void CDocument::RemoveView(CView* pView)
 {
-    m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+    m_viewList.remove(pView);
     pView->m_pDocument = nullptr;
 }
 
@@ -191,7 +190,7 @@ void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 
 BOOL CDocument::DoSave(LPCWSTR lpszPathName, BOOL bReplace)
 {
-    std::wstring newName = lpszPathName ? lpszPathName : L"";
+    CString newName = lpszPathName ? lpszPathName : L"";
     if (newName.empty())
     {
         newName = m_strPathName.empty() ? m_strTitle : m_strPathName;

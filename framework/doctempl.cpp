@@ -16,13 +16,13 @@ CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, con
 
 void CDocTemplate::LoadTemplate() { m_strDocStrings = AfxLoadString(m_nIDResource); }
 
-BOOL CDocTemplate::GetDocString(std::wstring& rString, DocStringIndex index) const
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
 {
     std::size_t start = 0;
     for (int i = 0; i < index; ++i)
     {
         start = m_strDocStrings.find(L'\n', start);
-        if (start == std::wstring::npos)
+        if (start == CString::npos)
         {
             rString.clear();
             return FALSE;
@@ -30,7 +30,7 @@ BOOL CDocTemplate::GetDocString(std::wstring& rString, DocStringIndex index) con
         ++start;
     }
     std::size_t end = m_strDocStrings.find(L'\n', start);
-    rString = m_strDocStrings.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    rString = m_strDocStrings.substr(start, end == CString::npos ? CString::npos : end - start);
     return TRUE;
 }
 
@@ -107,7 +107,7 @@ void CSingleDocTemplate::RemoveDocument(CDocument* pDoc)
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
-    std::wstring title;
+    CString title;
     if (!GetDocString(title, docName) || title.empty())
         title = AfxLoadString(AFX_IDS_UNTITLED);
     pDocument->SetTitle(title.c_str());

@@ -66,7 +66,7 @@ CFrameWnd::~CFrameWnd() = default;
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDResource = nIDResource;
-    std::wstring strDoc = AfxLoadString(nIDResource);
+    CString strDoc = AfxLoadString(nIDResource);
     m_strTitle = strDoc.substr(0, strDoc.find(L'\n'));
     HINSTANCE hInst = AfxGetResourceHandle();
     LPCWSTR lpszClass = RegisterFrameClass(nIDResource);
@@ -222,7 +222,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
-    std::wstring caption = m_strTitle;
+    CString caption = m_strTitle;
     CDocument* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc)
         caption = (GetStyle() & FWS_PREFIXTITLE) ? pDoc->GetTitle() + L" - " + m_strTitle
@@ -265,7 +265,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     OnUpdateFrameTitle(TRUE);
 }
 
-void CFrameWnd::SetMessageText(const std::wstring& text)
+void CFrameWnd::SetMessageText(const CString& text)
 {
     if (CStatusBar* pBar = GetMessageBar())
         pBar->SetPaneText(0, text);
@@ -273,7 +273,7 @@ void CFrameWnd::SetMessageText(const std::wstring& text)
 
 void CFrameWnd::SetMessageText(UINT nID)
 {
-    SetMessageText(nID ? AfxExtractPrompt(AfxLoadString(nID)) : std::wstring());
+    SetMessageText(nID ? AfxExtractPrompt(AfxLoadString(nID)) : CString());
 }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
@@ -281,7 +281,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     if (wParam)
         SetMessageText(static_cast<UINT>(wParam));
     else
-        SetMessageText(lParam ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : std::wstring());
+        SetMessageText(lParam ? CString(reinterpret_cast<LPCWSTR>(lParam)) : CString());
     return 0;
 }
 

@@ -47,7 +47,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     BOOL bOK = TRUE;
     for (int i = 0; i < nIDCount && bOK; ++i)
     {
-        Pane pane{lpIDArray[i], std::wstring(), 0, TRUE};
+        Pane pane{lpIDArray[i], CString(), 0, TRUE};
         if (pane.nID != ID_SEPARATOR)
         {
             bool bFound = false;
@@ -75,7 +75,7 @@ void CStatusBar::RecalcPanes()
         return;
     RECT rc;
     GetClientRect(&rc);
-    std::vector<int> edges(m_panes.size());
+    CArray<int> edges(m_panes.size());
     int right = rc.right;
     for (std::size_t i = m_panes.size(); i-- > 0;)
     {
@@ -94,7 +94,7 @@ void CStatusBar::ShowPane(int nIndex)
     SendMessage(SB_SETTEXTW, wParam, reinterpret_cast<LPARAM>(pszText));
 }
 
-void CStatusBar::SetPaneText(int nIndex, const std::wstring& text)
+void CStatusBar::SetPaneText(int nIndex, const CString& text)
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_panes.size()))
         return;

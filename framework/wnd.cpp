@@ -236,9 +236,9 @@ void CWnd::SetWindowText(LPCWSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszStri
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL bRepaint) { ::MoveWindow(m_hWnd, x, y, cx, cy, bRepaint); }
 
-std::wstring CWnd::GetWindowText() const
+CString CWnd::GetWindowText() const
 {
-    std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+    CString s(static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
     s.resize(static_cast<std::size_t>(::GetWindowTextW(m_hWnd, s.data(), static_cast<int>(s.size()))));
     return s;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../model/VelmorDoc.h"
+#include "afx_print.h"
 
 namespace {
 

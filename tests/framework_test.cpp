@@ -6,6 +6,7 @@
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
+#include "afx_print.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(Strings, FileErrorsNameThePath)
     for (UINT id = AFX_IDP_FILE_NONE; id <= AFX_IDP_FILE_EOF; ++id)
     {
         bool found = false;
-        std::wstring s = AfxLoadString(id, &found);
+        CString s = AfxLoadString(id, &found);
         EXPECT_TRUE(found) << "string " << id;
         if (id != AFX_IDP_FILE_NONE)
         {
@@ -231,13 +232,21 @@ TEST(DocTemplate, DocumentStringFieldsAndDefaultTitle)
     const wchar_t* fields[] = {L"Velmor", L"", L"Velmor", L"", L"", L"Velmor.Document", L"Velmor Document"};
     for (int i = 0; i < 7; ++i)
     {
-        std::wstring s;
+        CString s;
         EXPECT_TRUE(t.GetDocString(s, static_cast<CDocTemplate::DocStringIndex>(i))) << "field " << i;
         EXPECT_EQ(s, fields[i]) << "field " << i;
     }
     CVelmorDoc doc;
     t.SetDefaultTitle(&doc);
     EXPECT_EQ(doc.GetTitle(), L"Untitled");
+}
+
+CArray<CString> Args(const std::vector<std::wstring>& args)
+{
+    CArray<CString> out;
+    for (const auto& a : args)
+        out.push_back(a.c_str());
+    return out;
 }
 
 TEST(CommandLine, ArgumentsAndSwitches)
@@ -260,7 +269,7 @@ TEST(CommandLine, ArgumentsAndSwitches)
     for (const Case& k : cases)
     {
         CCommandLineInfo info;
-        CWinApp::ParseArguments(k.args, info);
+        CWinApp::ParseArguments(Args(k.args), info);
         std::wstring joined;
         for (const auto& a : k.args)
             joined += a + L" ";
@@ -269,7 +278,7 @@ TEST(CommandLine, ArgumentsAndSwitches)
         EXPECT_EQ(info.m_strPrinterName, k.printer);
     }
     CCommandLineInfo embedded;
-    CWinApp::ParseArguments({L"-Embedding", L"-Automation"}, embedded);
+    CWinApp::ParseArguments(Args({L"-Embedding", L"-Automation"}), embedded);
     EXPECT_TRUE(embedded.m_bRunEmbedded);
     EXPECT_TRUE(embedded.m_bRunAutomated);
 }
@@ -314,6 +323,69 @@ TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
     EXPECT_EQ(CMainFrame::indicators[1], 59137u);
     EXPECT_EQ(CMainFrame::indicators[2], 59138u);
     EXPECT_EQ(CMainFrame::indicators[3], 59139u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameworkString, BehavesLikeAValue)
+{
+    CString a = L"Velmor";
+    CString b = a;
+    b += L" Game";
+    EXPECT_EQ(a, L"Velmor") << "a copy is independent";
+    EXPECT_EQ(b, L"Velmor Game");
+    b += b;  // appending itself, through a reallocation
+    EXPECT_EQ(b, L"Velmor GameVelmor Game");
+    CString big;
+    for (int i = 0; i < 1000; ++i)
+        big += L'x';
+    EXPECT_EQ(big.size(), 1000u);
+    CString nul = L"a";
+    nul += L'\0';
+    nul += L"b";
+    EXPECT_EQ(nul.size(), 3u) << "embedded zeros are kept, as the file filter needs";
+    EXPECT_EQ(nul[2], L'b');
+}
+
+TEST(FrameworkString, FindAndCut)
+{
+    CString s = L"C:\\dir/sub\\file.txt";
+    EXPECT_EQ(s.find(L'\\'), 2u);
+    EXPECT_EQ(s.find(L"sub"), 7u);
+    EXPECT_EQ(s.find(L"none"), CString::npos);
+    EXPECT_EQ(s.find(L'z'), CString::npos);
+    EXPECT_EQ(s.find_last_of(L"\\/"), 10u);
+    EXPECT_EQ(s.substr(11), L"file.txt");
+    EXPECT_EQ(s.substr(0, 2), L"C:");
+    EXPECT_EQ(s.substr(100), L"") << "past the end gives an empty string";
+    EXPECT_EQ(s.substr(15, 100), L".txt");
+    CString t = L"%1 was not found.";
+    t.replace(0, 2, L"x.txt");
+    EXPECT_EQ(t, L"x.txt was not found.");
+    CString e;
+    EXPECT_TRUE(e.empty());
+    EXPECT_STREQ(e.c_str(), L"");
+    EXPECT_EQ(e.find(L'a'), CString::npos);
+}
+
+TEST(FrameworkArray, GrowsRemovesAndCopies)
+{
+    CArray<CString> a;
+    for (int i = 0; i < 50; ++i)
+        a.push_back(std::to_wstring(i).c_str());
+    ASSERT_EQ(a.size(), 50u);
+    EXPECT_EQ(a[49], L"49") << "elements survive growing";
+    CArray<CString> b = a;
+    a.remove(L"7");
+    a.erase_front();
+    EXPECT_EQ(a.size(), 48u);
+    EXPECT_EQ(a.front(), L"1");
+    EXPECT_EQ(a[6], L"8");
+    EXPECT_EQ(b.size(), 50u) << "a copy is independent";
+    b.clear();
+    EXPECT_TRUE(b.empty());
 }
 
 } // namespace

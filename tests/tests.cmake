@@ -9,7 +9,7 @@ set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
 add_executable(velmor_tests
   tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
-  ${VELMOR_APP_SOURCES} res/velmor.rc)
+  $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main)

@@ -63,6 +63,21 @@ protected:
         EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
     }
 
+    // Clicks the close button at the right end of a window's caption.
+    static bool ClickCloseButton(HWND hwnd, int frameMetric)
+    {
+        RECT r = drv::WindowRect(hwnd);
+        int frame = GetSystemMetrics(frameMetric);
+        POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1, r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
+        if (!drv::MoveCursor(close))
+            return false;
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        return SendInput(2, in, sizeof(INPUT)) == 2;
+    }
+
     // The window with the keyboard focus in the program's user-interface thread.
     HWND FocusOf(HWND anyWindow)
     {
@@ -296,20 +311,7 @@ TEST_F(Window, AboutBox)
         case 0: ASSERT_TRUE(drv::Click(GetDlgItem(box, IDOK), POINT{10, 7})); break;
         case 1: ASSERT_TRUE(drv::Key(VK_RETURN)); break;
         case 2: ASSERT_TRUE(drv::Key(VK_ESCAPE)); break;
-        case 3:
-        {
-            RECT r = drv::WindowRect(box);
-            int frame = GetSystemMetrics(SM_CXDLGFRAME);
-            POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
-                        r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
-            ASSERT_TRUE(drv::MoveCursor(close));
-            INPUT in[2] = {};
-            in[0].type = in[1].type = INPUT_MOUSE;
-            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
-            break;
-        }
+        case 3: ASSERT_TRUE(ClickCloseButton(box, SM_CXDLGFRAME)); break;
         }
         EXPECT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "way " << way << " did not close the box";
         EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; })) << "way " << way;
@@ -361,20 +363,7 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
         {
         case 0: ASSERT_TRUE(Menu('F', 'X')); break;
         case 1: ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_F4)); break;
-        case 2:
-        {
-            RECT r = drv::WindowRect(app.Frame());
-            int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
-            POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
-                        r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
-            ASSERT_TRUE(drv::MoveCursor(close));
-            INPUT in[2] = {};
-            in[0].type = in[1].type = INPUT_MOUSE;
-            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
-            break;
-        }
+        case 2: ASSERT_TRUE(ClickCloseButton(app.Frame(), SM_CXFIXEDFRAME)); break;
         case 3:
             ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
             ASSERT_TRUE(drv::Key('C'));
