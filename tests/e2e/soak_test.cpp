@@ -156,7 +156,8 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             firstBatch = bytes;
         if (i + 1 == events)
         {
-            std::printf("endurance: private bytes %zu after the first batch, %zu at the end\n", firstBatch, bytes);
+            std::printf("endurance: private bytes %llu after the first batch, %llu at the end\n",
+                        static_cast<unsigned long long>(firstBatch), static_cast<unsigned long long>(bytes));
             // A little slack for the heap's own bookkeeping; a leak per event would pass it soon.
             EXPECT_LE(bytes, firstBatch + 256 * 1024) << "memory grew; seed " << seed;
         }
