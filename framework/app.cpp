@@ -1,7 +1,6 @@
 // The application object: start-up, the command line, file prompts and the message loop.
 #include "afxwin.h"
 
-#include <shellapi.h>
 
 namespace {
 
@@ -128,14 +127,54 @@ BOOL CWinApp::Enable3dControlsStatic()
 
 CArray<CString> CWinApp::SplitCommandLine(LPCWSTR lpszCmdLine)
 {
+    // The shell's rules, without loading the shell: the program's name ends at the first
+    // blank outside quotes; in arguments, 2n backslashes before a quote give n and the
+    // quote opens or closes, 2n+1 give n and a literal quote, and "" inside quotes is a quote.
     CArray<CString> args;
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(lpszCmdLine, &argc);
-    if (!argv)
-        return args;
-    for (int i = 0; i < argc; ++i)
-        args.push_back(argv[i]);
-    LocalFree(argv);
+    const wchar_t* p = lpszCmdLine;
+    CString name;
+    bool bQuoted = false;
+    for (; *p && (bQuoted || (*p != L' ' && *p != L'\t')); ++p)
+        if (*p == L'"')
+            bQuoted = !bQuoted;
+        else
+            name += *p;
+    args.push_back(name);
+    for (;;)
+    {
+        while (*p == L' ' || *p == L'\t')
+            ++p;
+        if (!*p)
+            break;
+        CString arg;
+        bQuoted = false;
+        while (*p && (bQuoted || (*p != L' ' && *p != L'\t')))
+        {
+            int nSlashes = 0;
+            while (*p == L'\\')
+                ++nSlashes, ++p;
+            if (*p == L'"')
+            {
+                for (int i = 0; i < nSlashes / 2; ++i)
+                    arg += L'\\';
+                if (nSlashes % 2)
+                    arg += L'"';
+                else if (bQuoted && p[1] == L'"')
+                    arg += L'"', ++p;
+                else
+                    bQuoted = !bQuoted;
+                ++p;
+            }
+            else
+            {
+                for (int i = 0; i < nSlashes; ++i)
+                    arg += L'\\';
+                if (*p && (bQuoted || (*p != L' ' && *p != L'\t')))
+                    arg += *p++;
+            }
+        }
+        args.push_back(arg);
+    }
     return args;
 }
 
@@ -249,7 +288,13 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    BOOL bOK = bOpenFileDialog ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    // The dialog library is loaded on first use, so a game that never opens it starts lighter.
+    static HMODULE hDialogs = LoadLibraryW(L"comdlg32.dll");
+    using PFNFILEDIALOG = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    auto pfn = hDialogs ? reinterpret_cast<PFNFILEDIALOG>(reinterpret_cast<void*>(
+                              GetProcAddress(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW")))
+                        : nullptr;
+    BOOL bOK = pfn && pfn(&ofn);
     if (bOK)
         fileName = buffer.data();
     return bOK;

@@ -283,12 +283,26 @@ TEST(CommandLine, ArgumentsAndSwitches)
     EXPECT_TRUE(embedded.m_bRunAutomated);
 }
 
-TEST(CommandLine, SplitsQuotedArguments)
+TEST(CommandLine, SplitsAsTheShellDoes)
 {
-    auto args = CWinApp::SplitCommandLine(L"\"C:\\Program Files\\velmor.exe\" \"my board.txt\" /p");
-    ASSERT_EQ(args.size(), 3u);
-    EXPECT_EQ(args[1], L"my board.txt");
-    EXPECT_EQ(args[2], L"/p");
+    struct Case { const wchar_t* line; std::vector<std::wstring> args; };
+    const Case cases[] = {
+        {L"\"C:\\Program Files\\velmor.exe\" \"my board.txt\" /p", {L"C:\\Program Files\\velmor.exe", L"my board.txt", L"/p"}},
+        {L"velmor.exe", {L"velmor.exe"}},
+        {L"velmor.exe   a\tb  ", {L"velmor.exe", L"a", L"b"}},
+        {L"v.exe C:\\dir\\ \"x\\\\\" y", {L"v.exe", L"C:\\dir\\", L"x\\", L"y"}},
+        {L"v.exe a\\\"b \"c\"\"d\"", {L"v.exe", L"a\"b", L"c\"d"}},
+        {L"v.exe \"\"", {L"v.exe", L""}},
+        {L"v.exe \u041f\u043b\u0438\u0442\u043a\u0430.txt", {L"v.exe", L"\u041f\u043b\u0438\u0442\u043a\u0430.txt"}},
+    };
+    for (const Case& k : cases)
+    {
+        CArray<CString> args = CWinApp::SplitCommandLine(k.line);
+        std::wstring line = k.line;
+        ASSERT_EQ(args.size(), k.args.size()) << std::string(line.begin(), line.end());
+        for (std::size_t i = 0; i < args.size(); ++i)
+            EXPECT_EQ(args[i], k.args[i].c_str()) << "argument " << i << " of " << std::string(line.begin(), line.end());
+    }
 }
 
 TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)

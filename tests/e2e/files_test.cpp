@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "velmor_app.h"
@@ -708,3 +709,30 @@ TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 }
 
 } // namespace
+namespace {
+TEST_F(Files, ProbeCwd)
+{
+    std::wstring d = e2e::FullPath(L"C:\\users\\root\\Temp\\probe-folder");
+    CreateDirectoryW(d.c_str(), nullptr);
+    std::wstring f = d + L"\\x.txt";
+    ASSERT_TRUE(e2e::WriteFileBytes(f, "x"));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(Open(f, "open"));
+    HWND dialog = Command('S', L"Save As", "s");
+    ASSERT_NE(dialog, nullptr);
+    std::printf("PROBE save as folder '%s'\n", Narrow(drv::Text(GetDlgItem(dialog, 1137))).c_str());
+    Answer(dialog, VK_ESCAPE);
+    DeleteFileW(f.c_str());
+    BOOL ok = FALSE;
+    for (int i = 0; i < 3 && !ok; ++i) {
+        ok = RemoveDirectoryW(d.c_str());
+        std::printf("PROBE after Save As Esc (try %d): remove %d err %lu\n", i, ok, GetLastError());
+        drv::Pump(1000);
+    }
+    if (!ok) {
+        app.Close();
+        ok = RemoveDirectoryW(d.c_str());
+        std::printf("PROBE after close: remove %d err %lu\n", ok, GetLastError());
+    }
+}
+}
