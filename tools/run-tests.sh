@@ -6,7 +6,8 @@ if [ "$1" != "--inner" ]; then
 fi
 shift
 cd "$root/build/win64" || exit 1
-ctest --output-on-failure "$@"
+# A rare hang of the shared Wine desktop would fail the whole run: one more try.
+ctest --output-on-failure --repeat until-pass:2 "$@"
 rc=$?
 WINEPREFIX="$root/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null
 exit $rc

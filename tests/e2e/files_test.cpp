@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 #include "velmor_app.h"
@@ -42,6 +41,29 @@ public:
 
 private:
     HANDLE m_h;
+};
+
+// A temporary folder that starts empty. Wine gives a new test program the same process ID
+// again, so a run that was killed can leave its files in a folder of the same name.
+class FreshDir : public e2e::TempDir
+{
+public:
+    FreshDir()
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(Path(L"*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        do
+        {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            {
+                SetFileAttributesW(Path(fd.cFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(Path(fd.cFileName).c_str());
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
 };
 
 // Asked by path, without opening the file: an open here could spoil the program's exclusive one.
@@ -345,7 +367,7 @@ TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        e2e::TempDir dir;
+        FreshDir dir;
         std::wstring path = dir.Path(L"before new.txt");
         if (k.fromCommandLine)
         {
@@ -375,7 +397,7 @@ TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
 
 TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     std::wstring opened = dir.Path(L"opened.txt");
     std::wstring other = dir.Path(L"typed then cancelled.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
@@ -411,7 +433,7 @@ TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
 
 TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     std::string large(8u << 20, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i * 7 + (i >> 12));
@@ -442,7 +464,7 @@ TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
 
 TEST_F(FilesSave, FirstSaveAsksAndTheSecondRewritesAtOnce)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     // No extension: one added by the dialog would leave this name unwritten.
     std::wstring path = dir.Path(L"saved");
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -479,7 +501,7 @@ TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        e2e::TempDir dir;
+        FreshDir dir;
         std::wstring path = dir.Path(L"saved once.txt");
         ASSERT_NO_FATAL_FAILURE(Launch());
         ASSERT_NO_FATAL_FAILURE(SaveAs(path, "the first save"));
@@ -497,7 +519,7 @@ TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
 
 TEST_F(FilesSave, ReplacingAnExistingFileNeedsAYes)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     std::wstring path = dir.Path(L"existing.txt");
     const std::string bytes = "the user's own bytes";
     ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
@@ -540,7 +562,7 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        e2e::TempDir dir;
+        FreshDir dir;
         std::wstring path = dir.Path(L"user data.txt");
         ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
         ASSERT_NO_FATAL_FAILURE(Launch(k.from == From::CommandLine ? std::vector<std::wstring>{path}
@@ -597,7 +619,7 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        e2e::TempDir dir;
+        FreshDir dir;
         std::wstring path = dir.Path(L"held.txt");
         const std::wstring message = L"A sharing violation occurred while accessing " + e2e::FullPath(path) + L".";
         ASSERT_NO_FATAL_FAILURE(Launch());
@@ -647,7 +669,7 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
 
 TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     std::wstring opened = dir.Path(L"opened first.txt");
     std::wstring heldPath = dir.Path(L"held.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
@@ -678,7 +700,7 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 // their own, so the framework never sees such a name.
 TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 {
-    e2e::TempDir dir;
+    FreshDir dir;
     struct Case { WORD vk; const wchar_t* title; std::wstring path; std::wstring mustNotExist; };
     const Case cases[] = {
         {'S', L"Save As", dir.Path(L"no such folder\\new.txt"), dir.Path(L"no such folder")},
@@ -709,30 +731,3 @@ TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 }
 
 } // namespace
-namespace {
-TEST_F(Files, ProbeCwd)
-{
-    std::wstring d = e2e::FullPath(L"C:\\users\\root\\Temp\\probe-folder");
-    CreateDirectoryW(d.c_str(), nullptr);
-    std::wstring f = d + L"\\x.txt";
-    ASSERT_TRUE(e2e::WriteFileBytes(f, "x"));
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(Open(f, "open"));
-    HWND dialog = Command('S', L"Save As", "s");
-    ASSERT_NE(dialog, nullptr);
-    std::printf("PROBE save as folder '%s'\n", Narrow(drv::Text(GetDlgItem(dialog, 1137))).c_str());
-    Answer(dialog, VK_ESCAPE);
-    DeleteFileW(f.c_str());
-    BOOL ok = FALSE;
-    for (int i = 0; i < 3 && !ok; ++i) {
-        ok = RemoveDirectoryW(d.c_str());
-        std::printf("PROBE after Save As Esc (try %d): remove %d err %lu\n", i, ok, GetLastError());
-        drv::Pump(1000);
-    }
-    if (!ok) {
-        app.Close();
-        ok = RemoveDirectoryW(d.c_str());
-        std::printf("PROBE after close: remove %d err %lu\n", ok, GetLastError());
-    }
-}
-}

@@ -152,8 +152,9 @@ TempDir::TempDir()
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
     static int counter = 0;
+    // Wine hands out the same process IDs run after run, so the clock goes into the name too.
     m_path = std::wstring(base) + L"velmor-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(++counter);
+             std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++counter);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
