@@ -108,14 +108,13 @@ void CDocument::OnCloseDocument()
     // Destroying the frames removes the views; the document must outlive that.
     BOOL bAutoDelete = m_bAutoDelete;
     m_bAutoDelete = FALSE;
-    CArray<CView*> views = m_viewList;
-    for (CView* pView : views)
+    // One at a time from the front: destroying a frame removes every view it holds.
+    while (!m_viewList.empty())
     {
+        CView* pView = m_viewList.front();
         CFrameWnd* pFrame = pView->GetParentFrame();
-        if (pFrame)
-            pFrame->DestroyWindow();
-        else
-            pView->DestroyWindow();
+        if (!(pFrame ? pFrame->DestroyWindow() : pView->DestroyWindow()))
+            RemoveView(pView);  // a window that would not go leaves the list all the same
     }
     m_bAutoDelete = bAutoDelete;
     DeleteContents();
