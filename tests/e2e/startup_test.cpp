@@ -112,6 +112,35 @@ TEST(Startup, UnopenableFileShowsTheFileErrorAndEnds)
     EXPECT_EQ(after, "kept");
 }
 
+TEST(Startup, NameLongerThanTheClassicPathLimit)
+{
+    e2e::TempDir dir;
+    // Folders made through the long-path prefix, then the plain name given to the program.
+    std::wstring path = dir.path();
+    for (int i = 0; i < 6; ++i)
+    {
+        path += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << "folder " << i;
+    }
+    path += L"\\board.txt";
+    ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+    ASSERT_TRUE(e2e::WriteFileBytes(L"\\\\?\\" + path, "long"));
+    // The program uses no fixed-size path buffers, so the name opens like any other.
+    e2e::Velmor app;
+    EXPECT_TRUE(app.Start({path})) << "no window for a name of " << path.size() << " characters";
+    EXPECT_EQ(app.WaitBox(300), nullptr) << "a message for a long name";
+    EXPECT_TRUE(app.Close());
+    std::string after;
+    ASSERT_TRUE(e2e::ReadFileBytes(L"\\\\?\\" + path, after));
+    EXPECT_EQ(after, "long");
+    for (int i = 5; i >= 0; --i)
+    {
+        DeleteFileW((L"\\\\?\\" + path).c_str());
+        path = path.substr(0, path.find_last_of(L'\\'));
+        RemoveDirectoryW((L"\\\\?\\" + path).c_str());
+    }
+}
+
 TEST(Startup, ShellSwitches)
 {
     e2e::TempDir dir;
