@@ -43,29 +43,6 @@ private:
     HANDLE m_h;
 };
 
-// A temporary folder that starts empty. Wine gives a new test program the same process ID
-// again, so a run that was killed can leave its files in a folder of the same name.
-class FreshDir : public e2e::TempDir
-{
-public:
-    FreshDir()
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW(Path(L"*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do
-        {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            {
-                SetFileAttributesW(Path(fd.cFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(Path(fd.cFileName).c_str());
-            }
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-};
-
 // Asked by path, without opening the file: an open here could spoil the program's exclusive one.
 LONGLONG FileSize(const std::wstring& path)
 {
@@ -367,7 +344,7 @@ TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        FreshDir dir;
+        e2e::TempDir dir;
         std::wstring path = dir.Path(L"before new.txt");
         if (k.fromCommandLine)
         {
@@ -397,7 +374,7 @@ TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
 
 TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     std::wstring opened = dir.Path(L"opened.txt");
     std::wstring other = dir.Path(L"typed then cancelled.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
@@ -433,7 +410,7 @@ TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
 
 TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     std::string large(8u << 20, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i * 7 + (i >> 12));
@@ -464,7 +441,7 @@ TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
 
 TEST_F(FilesSave, FirstSaveAsksAndTheSecondRewritesAtOnce)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     // No extension: one added by the dialog would leave this name unwritten.
     std::wstring path = dir.Path(L"saved");
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -501,7 +478,7 @@ TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        FreshDir dir;
+        e2e::TempDir dir;
         std::wstring path = dir.Path(L"saved once.txt");
         ASSERT_NO_FATAL_FAILURE(Launch());
         ASSERT_NO_FATAL_FAILURE(SaveAs(path, "the first save"));
@@ -519,7 +496,7 @@ TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
 
 TEST_F(FilesSave, ReplacingAnExistingFileNeedsAYes)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     std::wstring path = dir.Path(L"existing.txt");
     const std::string bytes = "the user's own bytes";
     ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
@@ -562,7 +539,7 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        FreshDir dir;
+        e2e::TempDir dir;
         std::wstring path = dir.Path(L"user data.txt");
         ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
         ASSERT_NO_FATAL_FAILURE(Launch(k.from == From::CommandLine ? std::vector<std::wstring>{path}
@@ -619,7 +596,7 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        FreshDir dir;
+        e2e::TempDir dir;
         std::wstring path = dir.Path(L"held.txt");
         const std::wstring message = L"A sharing violation occurred while accessing " + e2e::FullPath(path) + L".";
         ASSERT_NO_FATAL_FAILURE(Launch());
@@ -669,7 +646,7 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
 
 TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     std::wstring opened = dir.Path(L"opened first.txt");
     std::wstring heldPath = dir.Path(L"held.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(opened, "opened"));
@@ -700,7 +677,7 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 // their own, so the framework never sees such a name.
 TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 {
-    FreshDir dir;
+    e2e::TempDir dir;
     struct Case { WORD vk; const wchar_t* title; std::wstring path; std::wstring mustNotExist; };
     const Case cases[] = {
         {'S', L"Save As", dir.Path(L"no such folder\\new.txt"), dir.Path(L"no such folder")},
