@@ -392,7 +392,6 @@ public:
         BOOL bEnabled;
     };
 
-    DWORD m_dwBarStyle = 0;
     CArray<Pane> m_panes;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
@@ -421,8 +420,6 @@ public:
     CArchive(HANDLE hFile, UINT nMode) : m_hFile(hFile), m_nMode(nMode) {}
     BOOL IsStoring() const { return m_nMode == store; }
     BOOL IsLoading() const { return m_nMode == load; }
-    BOOL Write(const void* lpBuf, DWORD nCount);
-    DWORD Read(void* lpBuf, DWORD nMax);
 
     HANDLE m_hFile;
     UINT m_nMode;
@@ -456,8 +453,6 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     const CString& GetPathName() const { return m_strPathName; }
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
-    // TRUE while the path came from a save of this run, not from File Open.
-    BOOL IsPathFromSave() const { return m_bPathFromSave; }
 
     void AddView(CView* pView);
     void RemoveView(CView* pView);
@@ -614,7 +609,6 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    UINT m_nIDHelp = 0;
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     BOOL m_bCenterOnInit = FALSE;
@@ -744,7 +738,6 @@ public:
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
-    const CArray<CDocTemplate*>& GetTemplates() const { return m_templates; }
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;

@@ -164,18 +164,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     return AfxMessageBox(AfxLoadString(nIDPrompt), nType, nIDHelp ? nIDHelp : nIDPrompt);
 }
 
-BOOL CArchive::Write(const void* lpBuf, DWORD nCount)
-{
-    DWORD nWritten = 0;
-    return WriteFile(m_hFile, lpBuf, nCount, &nWritten, nullptr) && nWritten == nCount;
-}
-
-DWORD CArchive::Read(void* lpBuf, DWORD nMax)
-{
-    DWORD nRead = 0;
-    return ReadFile(m_hFile, lpBuf, nMax, &nRead, nullptr) ? nRead : 0;
-}
-
 void* afx::Allocate(std::size_t nBytes)
 {
     void* p = HeapAlloc(GetProcessHeap(), 0, nBytes ? nBytes : 1);

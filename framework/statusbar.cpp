@@ -27,8 +27,8 @@ const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &runtimeClass;
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    m_dwBarStyle = dwStyle & 0xFFFF;
-    // No SBARS_SIZEGRIP: the grip belongs only to frames that can be resized.
+    // The low word holds the framework's control-bar bits, not Windows' styles; and no
+    // SBARS_SIZEGRIP: the grip belongs only to frames that can be resized.
     DWORD dwWndStyle = (dwStyle & 0xFFFF0000) | CCS_BOTTOM;
     HWND hWnd = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
