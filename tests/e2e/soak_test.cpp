@@ -128,9 +128,18 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     for (int kind = 0; kind < Soak::kKinds; ++kind)
         soak.Step(kind);
     SIZE_T firstBatch = 0;
+    // Time per kind of action, so a long run's report says where its hours went.
+    ULONGLONG spentMs[Soak::kKinds] = {}, started = GetTickCount64();
+    unsigned count[Soak::kKinds] = {};
+    const char* names[Soak::kKinds] = {};
     for (unsigned i = 0; i < events; ++i)
     {
-        const char* what = soak.Step(soak.Pick(Soak::kKinds));
+        int kind = soak.Pick(Soak::kKinds);
+        ULONGLONG t = GetTickCount64();
+        const char* what = soak.Step(kind);
+        spentMs[kind] += GetTickCount64() - t;
+        ++count[kind];
+        names[kind] = what;
         if ((i + 1) % batch != 0 && i + 1 != events)
             continue;
         // Whatever the last step left open is closed before looking at the board.
@@ -158,6 +167,11 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         {
             std::printf("endurance: private bytes %llu after the first batch, %llu at the end\n",
                         static_cast<unsigned long long>(firstBatch), static_cast<unsigned long long>(bytes));
+            std::printf("endurance: %u events in %.1f s\n", events, (GetTickCount64() - started) / 1000.0);
+            for (int k = 0; k < Soak::kKinds; ++k)
+                if (count[k])
+                    std::printf("endurance: %6u x %-28s %8.1f ms each\n", count[k], names[k],
+                                static_cast<double>(spentMs[k]) / count[k]);
             // A little slack for the heap's own bookkeeping; a leak per event would pass it soon.
             EXPECT_LE(bytes, firstBatch + 256 * 1024) << "memory grew; seed " << seed;
         }
