@@ -5,9 +5,11 @@ target_compile_options(velmor_baseline PRIVATE -Os)
 target_link_options(velmor_baseline PRIVATE -municode -s)
 target_include_directories(velmor_baseline PRIVATE ${CMAKE_SOURCE_DIR}/res)
 
-add_executable(velmor_bench bench/bench.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp)
+# The runner holds the game's own view, so its paint figure is the game's OnDraw.
+add_executable(velmor_bench bench/bench.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp
+  $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_bench)
 target_compile_definitions(velmor_bench PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
-                                                VELMOR_RES_DIR="Z:${CMAKE_SOURCE_DIR}/res")
+                                                VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
 target_link_options(velmor_bench PRIVATE -municode)
 target_link_libraries(velmor_bench PRIVATE velmor_core psapi ${VELMOR_LIBS})

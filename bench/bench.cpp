@@ -9,7 +9,9 @@
 
 #include "../tests/driver/driver.h"
 #include "../tests/e2e/velmor_app.h"
+#include "../app/Velmor.h"
 #include "../view/BoardLayout.h"
+#include "../view/VelmorView.h"
 
 #include <psapi.h>
 
@@ -81,38 +83,43 @@ RunFigures RunOnce(const std::wstring& exe)
     return f;
 }
 
-// Per-paint time of the view's drawing and of 13 bare DrawIcon calls, into memory.
+// Per-paint time of the game's own view drawing its board with OnDraw, and of 13 bare
+// DrawIcon calls with the same images, both into one memory device context.
 void PaintFigures(double& board, double& bare)
 {
-    const wchar_t* names[26] = {
-        L"tile00_up", L"tile01_up", L"tile02_up", L"tile03_up", L"tile04_up", L"tile05_up", L"tile06_up",
-        L"tile07_up", L"tile08_up", L"tile09_up", L"tile10_up", L"tile11_up", L"tile12_up",
-        L"tile00_down", L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down",
-        L"tile06_down", L"tile07_down", L"tile08_down", L"tile09_down", L"tile10_down", L"tile11_down",
-        L"tile12_down"};
-    std::string dir = VELMOR_RES_DIR;
-    HICON icons[26];
-    for (int i = 0; i < 26; ++i)
-        icons[i] = static_cast<HICON>(LoadImageW(nullptr, (std::wstring(dir.begin(), dir.end()) + L"/" + names[i] +
-                                                           L".ico").c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
-    const int solved[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int i = 0; i < kTileImages; ++i)
+        theApp.m_hTileIcon[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(g_nTileIconID[i]));
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 110, 110, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    CWnd parentWnd;
+    parentWnd.m_hWnd = parent;
+    CVelmorDoc doc;
+    for (int c = 0; c < kCellCount; ++c)
+        doc.m_nBoard[c] = c;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    auto* view = new CVelmorView;  // deletes itself with its window
+    RECT rc{0, 0, 110, 110};
+    view->Create(nullptr, nullptr, WS_CHILD, rc, &parentWnd, AFX_IDW_PANE_FIRST, &context);
+
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, 110, 110);
     HGDIOBJ old = SelectObject(dc, bmp);
-    const int kPaints = 2000;
+    // Short stretches of each, alternated, so that the machine's drift reaches both alike.
+    const int kPaints = 200;
     std::vector<double> a, b;
-    for (int round = 0; round < 7; ++round)
+    for (int round = 0; round < 41; ++round)
     {
         double t = NowMs();
         for (int i = 0; i < kPaints; ++i)
-            DrawBoard(dc, 110, 110, solved, icons);
+            view->OnDraw(dc);
         GdiFlush();
         a.push_back((NowMs() - t) / kPaints);
         t = NowMs();
         for (int i = 0; i < kPaints; ++i)
-            for (int c = 0; c < 13; ++c)
-                DrawIcon(dc, 55 + g_nCellX[c], 55 + g_nCellY[c], icons[c + g_nCellImageOffset[c]]);
+            for (int c = 0; c < kCellCount; ++c)
+                DrawIcon(dc, 55 + g_nCellX[c], 55 + g_nCellY[c], theApp.m_hTileIcon[c + g_nCellImageOffset[c]]);
         GdiFlush();
         b.push_back((NowMs() - t) / kPaints);
     }
@@ -120,6 +127,8 @@ void PaintFigures(double& board, double& bare)
     DeleteObject(bmp);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+    parentWnd.m_hWnd = nullptr;
+    DestroyWindow(parent);
     board = Median(a);
     bare = Median(b);
 }
@@ -139,12 +148,27 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: bench BASELINE.exe [RUNS]\n");
         return 2;
     }
-    int runs = argc > 2 ? _wtoi(argv[2]) : 7;
+    int runs = argc > 2 ? _wtoi(argv[2]) : 21;
     std::vector<double> vs, bs, vc, bc, vm, bm;
+    // One start of each first, not counted: the first start of a program in a fresh
+    // prefix reads its files from disk and fills Wine's caches.
+    RunOnce(VELMOR_EXE_PATH);
+    RunOnce(argv[1]);
     for (int i = 0; i < runs; ++i)
     {
-        // Alternate the two programs so drift in the machine's load hits both alike.
-        RunFigures v = RunOnce(VELMOR_EXE_PATH), b = RunOnce(argv[1]);
+        // Alternate the two programs, and which goes first, so that drift in the machine's
+        // load and whatever the previous program left behind reach both alike.
+        RunFigures v, b;
+        if (i % 2 == 0)
+        {
+            v = RunOnce(VELMOR_EXE_PATH);
+            b = RunOnce(argv[1]);
+        }
+        else
+        {
+            b = RunOnce(argv[1]);
+            v = RunOnce(VELMOR_EXE_PATH);
+        }
         if (!v.ok || !b.ok)
         {
             std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d)\n", i, v.ok, b.ok);

@@ -377,7 +377,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // ---------------------------------------------------------------------------
 // Status bar
 
-// The Windows status bar control with a stretching message pane and fixed panes.
+// The frame's status bar: a stretching message pane and fixed panes, drawn by the framework
+// itself so that the program needs no common-controls library.
 class CStatusBar : public CWnd
 {
 public:
@@ -388,8 +389,9 @@ public:
     {
         UINT nID;
         CString strText;  // the text the pane shows while enabled
-        int cxText;            // width of strText in the bar's font
+        int cxText;       // width of strText in the bar's font
         BOOL bEnabled;
+        RECT rect;        // where the pane lies in the bar, set by RecalcPanes
     };
 
     CArray<Pane> m_panes;
@@ -403,10 +405,28 @@ public:
     void RecalcPanes();
     // Asks the frame, through its update handlers, whether each fixed pane is on.
     void OnUpdateCmdUI(CFrameWnd* pTarget);
-    int GetHeight() const;
+    // The bar's height in its font, known from Create on.
+    int GetHeight() const { return m_cyBar; }
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+protected:
+    void OnPaint();
+    void OnSize(UINT nType, int cx, int cy);
+    // Readers of the bar (accessibility tools, tests) ask it as they would the system's
+    // status control: the window text is the message pane, the SB_ messages any pane.
+    LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetPaneText(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetPaneTextLength(WPARAM wParam, LPARAM lParam);
 
 private:
-    void ShowPane(int nIndex);
+    const CString& ShownText(int nIndex) const;
+    void InvalidatePane(int nIndex);
+
+    DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
+    int m_cyBar = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -349,8 +349,6 @@ int AfxWinMain(HINSTANCE hInstance, LPWSTR, int nCmdShow)
         return -1;
     pApp->m_hInstance = hInstance;
     pApp->m_nCmdShow = nCmdShow;
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
     if (pApp->m_strAppName.empty())
         pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
 

@@ -140,10 +140,9 @@ void CFrameWnd::RecalcLayout()
     GetClientRect(&rc);
     if (CStatusBar* pBar = GetMessageBar(); pBar && pBar->IsWindowVisible())
     {
-        // The control places itself along the bottom edge when told the size changed.
-        pBar->SendMessage(WM_SIZE, 0, 0);
-        pBar->RecalcPanes();
-        rc.bottom -= pBar->GetHeight();
+        int cy = pBar->GetHeight();
+        rc.bottom -= cy;
+        ::MoveWindow(pBar->m_hWnd, 0, rc.bottom, rc.right, cy, TRUE);
     }
     if (HWND hView = GetDlgItem(AFX_IDW_PANE_FIRST))
         ::MoveWindow(hView, 0, 0, rc.right, rc.bottom > 0 ? rc.bottom : 0, TRUE);

@@ -1,4 +1,5 @@
-// The status bar: the common control, its panes and their idle-time updates.
+// The status bar: a window of the framework's own that lays out and draws its panes, and
+// their idle-time updates. Drawing it here spares every start the common-controls library.
 #include "afxwin.h"
 
 namespace {
@@ -17,37 +18,81 @@ public:
     void SetCheck(int) override {}
 };
 
-// Room around a pane's text for the control's borders and margins.
-constexpr int kPaneMargin = 8;
+constexpr int kTopBorder = 2;  // the etched line along the top edge
+constexpr int kPad = 1;        // above and below the panes
+constexpr int kEdge = 1;       // a key pane's sunken edge
+constexpr int kGap = 2;        // between neighbouring panes
+constexpr int kTextMargin = 3; // between a pane's edge and its text
+
+LPCWSTR RegisterBarClass()
+{
+    static const wchar_t szName[] = L"VelmorStatusBar";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    HINSTANCE hInst = AfxGetResourceHandle();
+    if (GetClassInfoExW(hInst, szName, &wc))
+        return szName;
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = hInst;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = szName;
+    return RegisterClassExW(&wc) ? szName : nullptr;
+}
+
+HFONT BarFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 } // namespace
 
 const CRuntimeClass CStatusBar::runtimeClass = afx::AbstractClass("CStatusBar", &CWnd::runtimeClass);
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &runtimeClass; }
 
+const AFX_MSGMAP* CStatusBar::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        afx::OnWmPaint<&CStatusBar::OnPaint>(),
+        afx::OnWmSize<&CStatusBar::OnSize>(),
+        afx::OnMessage<WM_GETTEXT, &CStatusBar::OnGetText>(),
+        afx::OnMessage<WM_GETTEXTLENGTH, &CStatusBar::OnGetTextLength>(),
+        afx::OnMessage<SB_GETTEXTW, &CStatusBar::OnGetPaneText>(),
+        afx::OnMessage<SB_GETTEXTLENGTHW, &CStatusBar::OnGetPaneTextLength>(),
+    };
+    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
+    return &map;
+}
+const AFX_MSGMAP* CStatusBar::GetMessageMap() const { return GetThisMessageMap(); }
+
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    // The low word holds the framework's control-bar bits, not Windows' styles; and no
-    // SBARS_SIZEGRIP: the grip belongs only to frames that can be resized.
-    DWORD dwWndStyle = (dwStyle & 0xFFFF0000) | CCS_BOTTOM;
-    HWND hWnd = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
-    if (!hWnd)
+    // The low word holds the framework's control-bar bits, not Windows' styles.
+    m_dwBarStyle = dwStyle & 0xFFFF;
+    LPCWSTR lpszClass = RegisterBarClass();
+    if (!lpszClass)
         return FALSE;
-    Attach(hWnd);
-    return TRUE;
+
+    // As tall as a line of the bar's font with room for the pane edges around it.
+    HDC hDC = ::GetDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hDC, BarFont());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(hDC, &tm);
+    SelectObject(hDC, hOld);
+    ::ReleaseDC(nullptr, hDC);
+    m_cyBar = tm.tmHeight + 2 * (kEdge + kPad) + ((m_dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0);
+
+    RECT rc{0, 0, 0, m_cyBar};
+    return CWnd::Create(lpszClass, nullptr, (dwStyle & 0xFFFF0000) | WS_CHILD, rc, pParentWnd, nID);
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
     m_panes.clear();
-    HDC hDC = GetDC(m_hWnd);
-    auto hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    HGDIOBJ hOld = SelectObject(hDC, hFont ? hFont : GetStockObject(DEFAULT_GUI_FONT));
+    HDC hDC = ::GetDC(m_hWnd);
+    HGDIOBJ hOld = SelectObject(hDC, BarFont());
     BOOL bOK = TRUE;
     for (int i = 0; i < nIDCount && bOK; ++i)
     {
-        Pane pane{lpIDArray[i], CString(), 0, TRUE};
+        Pane pane{lpIDArray[i], CString(), 0, TRUE, RECT{}};
         if (pane.nID != ID_SEPARATOR)
         {
             bool bFound = false;
@@ -60,38 +105,43 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         m_panes.push_back(pane);
     }
     SelectObject(hDC, hOld);
-    ReleaseDC(m_hWnd, hDC);
+    ::ReleaseDC(m_hWnd, hDC);
     if (!bOK)
         return FALSE;
     RecalcPanes();
-    for (int i = 0; i < static_cast<int>(m_panes.size()); ++i)
-        ShowPane(i);
     return TRUE;
 }
 
 void CStatusBar::RecalcPanes()
 {
-    if (m_panes.empty())
-        return;
     RECT rc;
     GetClientRect(&rc);
-    CArray<int> edges(m_panes.size());
+    rc.top += ((m_dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0) + kPad;
+    rc.bottom -= kPad;
     int right = rc.right;
-    for (std::size_t i = m_panes.size(); i-- > 0;)
+    for (std::size_t i = m_panes.size(); i-- > 1;)
     {
-        edges[i] = right;
-        right -= m_panes[i].cxText + kPaneMargin;
+        int cx = m_panes[i].cxText + 2 * (kEdge + kTextMargin);
+        m_panes[i].rect = RECT{right - cx, rc.top, right, rc.bottom};
+        right -= cx + kGap;
     }
-    edges.back() = -1;  // the last pane runs to the bar's right edge
-    SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    if (!m_panes.empty())
+        m_panes[0].rect = RECT{0, rc.top, right > 0 ? right : 0, rc.bottom};
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CStatusBar::ShowPane(int nIndex)
+const CString& CStatusBar::ShownText(int nIndex) const
 {
+    static const CString empty;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_panes.size()))
+        return empty;
     const Pane& pane = m_panes[static_cast<std::size_t>(nIndex)];
-    const wchar_t* pszText = pane.bEnabled ? pane.strText.c_str() : L"";
-    WPARAM wParam = static_cast<WPARAM>(nIndex) | (nIndex == 0 ? SBT_NOBORDERS : 0);
-    SendMessage(SB_SETTEXTW, wParam, reinterpret_cast<LPARAM>(pszText));
+    return pane.bEnabled ? pane.strText : empty;
+}
+
+void CStatusBar::InvalidatePane(int nIndex)
+{
+    ::InvalidateRect(m_hWnd, &m_panes[static_cast<std::size_t>(nIndex)].rect, TRUE);
 }
 
 void CStatusBar::SetPaneText(int nIndex, const CString& text)
@@ -103,7 +153,7 @@ void CStatusBar::SetPaneText(int nIndex, const CString& text)
         return;
     pane.strText = text;
     pane.bEnabled = TRUE;
-    ShowPane(nIndex);
+    InvalidatePane(nIndex);
 }
 
 void CStatusBar::EnablePane(int nIndex, BOOL bEnable)
@@ -112,9 +162,9 @@ void CStatusBar::EnablePane(int nIndex, BOOL bEnable)
         return;
     Pane& pane = m_panes[static_cast<std::size_t>(nIndex)];
     if (!pane.bEnabled == !bEnable)
-        return;  // unchanged: spare the control a repaint at every idle moment
+        return;  // unchanged: spare the bar a repaint at every idle moment
     pane.bEnabled = bEnable;
-    ShowPane(nIndex);
+    InvalidatePane(nIndex);
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
@@ -129,9 +179,73 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
     }
 }
 
-int CStatusBar::GetHeight() const
+void CStatusBar::OnPaint()
 {
-    RECT rc;
-    GetWindowRect(&rc);
-    return rc.bottom - rc.top;
+    PAINTSTRUCT ps;
+    HDC hDC = BeginPaint(m_hWnd, &ps);
+    if (m_dwBarStyle & CBRS_BORDER_TOP)
+    {
+        RECT rc;
+        GetClientRect(&rc);
+        DrawEdge(hDC, &rc, EDGE_ETCHED, BF_TOP);
+    }
+    HGDIOBJ hOld = SelectObject(hDC, BarFont());
+    SetBkMode(hDC, TRANSPARENT);
+    SetTextColor(hDC, GetSysColor(COLOR_BTNTEXT));
+    for (std::size_t i = 0; i < m_panes.size(); ++i)
+    {
+        RECT rc = m_panes[i].rect;
+        // The message pane has no border; the key panes are sunken, whether lit or not.
+        if (i != 0)
+            DrawEdge(hDC, &rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        else
+            InflateRect(&rc, 0, -kEdge);  // its text on the same line as theirs
+        rc.left += kTextMargin;
+        const CString& text = ShownText(static_cast<int>(i));
+        // Clipped rather than fitted: the narrow message pane shows what of a prompt it can.
+        ExtTextOutW(hDC, rc.left, rc.top, ETO_CLIPPED, &rc, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+    SelectObject(hDC, hOld);
+    EndPaint(m_hWnd, &ps);
+}
+
+void CStatusBar::OnSize(UINT, int, int)
+{
+    RecalcPanes();
+}
+
+LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam)
+{
+    auto* pszBuffer = reinterpret_cast<wchar_t*>(lParam);
+    if (!pszBuffer || wParam == 0)
+        return 0;
+    const CString& text = ShownText(0);
+    std::size_t n = text.size() < wParam - 1 ? text.size() : wParam - 1;
+    for (std::size_t i = 0; i < n; ++i)
+        pszBuffer[i] = text[i];
+    pszBuffer[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)
+{
+    return static_cast<LRESULT>(ShownText(0).size());
+}
+
+LRESULT CStatusBar::OnGetPaneText(WPARAM wParam, LPARAM lParam)
+{
+    // As with the system's control, the caller sizes the buffer from SB_GETTEXTLENGTH.
+    const CString& text = ShownText(static_cast<int>(wParam));
+    if (auto* pszBuffer = reinterpret_cast<wchar_t*>(lParam))
+    {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            pszBuffer[i] = text[i];
+        pszBuffer[text.size()] = 0;
+    }
+    return static_cast<LRESULT>(LOWORD(text.size()));
+}
+
+LRESULT CStatusBar::OnGetPaneTextLength(WPARAM wParam, LPARAM)
+{
+    return static_cast<LRESULT>(LOWORD(ShownText(static_cast<int>(wParam)).size()));
 }

@@ -1,6 +1,8 @@
 // The framework without a running program: routing, enabling, strings, command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../app/MainFrm.h"
 #include "../app/Velmor.h"
 #include "../model/VelmorDoc.h"
@@ -337,6 +339,61 @@ TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
     EXPECT_EQ(CMainFrame::indicators[1], 59137u);
     EXPECT_EQ(CMainFrame::indicators[2], 59138u);
     EXPECT_EQ(CMainFrame::indicators[3], 59139u);
+}
+
+TEST(StatusBar, LaysOutItsPanesAndAnswersReaders)
+{
+    HWND hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hParent, nullptr);
+    CWnd parent;
+    parent.m_hWnd = hParent;
+    {
+        CStatusBar bar;
+        ASSERT_TRUE(bar.Create(&parent));
+        ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
+        EXPECT_GT(bar.GetHeight(), bar.m_panes[1].rect.bottom - bar.m_panes[1].rect.top) << "room around the panes";
+
+        struct Width { int cx; const char* name; };
+        const Width widths[] = {{300, "wide"}, {60, "narrower than the key panes"}};
+        for (const Width& w : widths)
+        {
+            MoveWindow(bar.m_hWnd, 0, 0, w.cx, bar.GetHeight(), FALSE);
+            EXPECT_EQ(bar.m_panes[3].rect.right, w.cx) << w.name << ": the last pane ends at the right edge";
+            for (int i = 1; i < 4; ++i)
+            {
+                const RECT& r = bar.m_panes[i].rect;
+                EXPECT_GT(r.right - r.left, bar.m_panes[i].cxText) << w.name << ": pane " << i << " holds its text";
+                if (i > 1)
+                {
+                    EXPECT_LT(bar.m_panes[i - 1].rect.right, r.left) << w.name << ": pane " << i << " follows pane " << i - 1;
+                }
+            }
+            // The message pane takes what is left, which may be nothing at all.
+            const RECT& msg = bar.m_panes[0].rect;
+            EXPECT_EQ(msg.left, 0) << w.name;
+            EXPECT_GE(msg.right, msg.left) << w.name << ": the message pane is never inside out";
+            EXPECT_LE(msg.right, std::max(0L, bar.m_panes[1].rect.left)) << w.name << ": it stops before the key panes";
+        }
+
+        // What a reader of the bar sees follows the panes' texts and their enabling.
+        bar.SetPaneText(0, L"Ready");
+        wchar_t text[64] = {};
+        EXPECT_EQ(GetWindowTextW(bar.m_hWnd, text, 64), 5);
+        EXPECT_STREQ(text, L"Ready");
+        EXPECT_EQ(GetWindowTextW(bar.m_hWnd, text, 3), 2) << "a short buffer gets what fits";
+        EXPECT_STREQ(text, L"Re");
+        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTW, 3, reinterpret_cast<LPARAM>(text))), 4);
+        EXPECT_STREQ(text, L"SCRL");
+        bar.EnablePane(3, FALSE);
+        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 0) << "a key pane that is off is blank";
+        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 1, 0)), 3) << "its neighbours are not";
+        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 7, 0)), 0) << "no such pane";
+        bar.EnablePane(3, TRUE);
+        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 4);
+    }
+    parent.m_hWnd = nullptr;
+    DestroyWindow(hParent);
 }
 
 } // namespace

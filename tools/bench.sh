@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the benchmarks side by side with their baselines and prints one table.
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${BENCH_RUNS:-7}
+runs=${BENCH_RUNS:-21}
 if [ "$1" != "--inner" ]; then
     exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
 fi
