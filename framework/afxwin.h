@@ -8,7 +8,7 @@
 //   CDocument, CArchive      document data, its path and title, file commands
 //   CDocTemplate,
 //   CSingleDocTemplate       binds document, frame and view classes to one resource ID
-//   CStatusBar               the status bar common control with message and key panes
+//   CStatusBar               the frame's status bar, drawn here: message pane and key panes
 //   CDialog                  modal dialogs from a template
 //   CCommandLineInfo         the standard command line
 //   CWinApp                  the application object, start-up and the message loop
