@@ -440,6 +440,26 @@ bool DoubleClick(HWND hwnd, POINT client, std::initializer_list<WORD> mods)
     return Buttons(hwnd, client, 0, 2, mods);
 }
 
+bool QuickClick(HWND hwnd, POINT client, int button, int count)
+{
+    INPUT down, up;
+    if (!IsWindow(hwnd) || !ButtonInput(button, false, down) || !ButtonInput(button, true, up))
+        return false;
+    const POINT screen = ClientToScreenPt(hwnd, client);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    move.mi.dx = static_cast<LONG>((screen.x * 65536LL + 32768) / GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = static_cast<LONG>((screen.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    std::vector<INPUT> inputs{move};
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back(down);
+        inputs.push_back(up);
+    }
+    return Send(inputs);
+}
+
 bool Press(HWND hwnd, POINT client, int button)
 {
     return OneButton(hwnd, client, button, false);

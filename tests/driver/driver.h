@@ -101,6 +101,10 @@ POINT ClientToScreenPt(HWND hwnd, POINT client);
 bool MoveCursor(POINT screen);
 bool Click(HWND hwnd, POINT client, int button = 0, std::initializer_list<WORD> mods = {});
 bool DoubleClick(HWND hwnd, POINT client, std::initializer_list<WORD> mods = {});
+// count presses of a button at a client point, with the move to it in the same batch and
+// no wait for the cursor to settle: fast, for random input, where a press that lands a
+// little off its point is as good as any other.
+bool QuickClick(HWND hwnd, POINT client, int button, int count);
 bool Press(HWND hwnd, POINT client, int button = 0);
 bool Release(HWND hwnd, POINT client, int button = 0);
 bool Key(WORD vk);

@@ -37,23 +37,40 @@ public:
 
     static constexpr int kKinds = 12;
 
+    // How often each kind of action comes, out of kWeightSum: the file dialogs are rare
+    // because Wine takes two seconds to open one, and a long run should spend its time on
+    // the board.
+    static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 4};
+    static constexpr int kWeightSum = 85;
+
+    int PickKind()
+    {
+        int n = Pick(kWeightSum);
+        int kind = 0;
+        while (n >= kWeight[kind])
+            n -= kWeight[kind++];
+        return kind;
+    }
+
     // One user action of the given kind; returns a short name for the failure report.
     const char* Step(int kind)
     {
         HWND view = m_app.View();
         RECT rc = drv::ClientRect(view);
-        POINT p{Pick(rc.right + 20) - 10, Pick(rc.bottom + 20) - 10};
+        // Not above the view: a press on the menu bar would drop a menu whose Exit the
+        // next press could hit, and ending the game is not what this run is about.
+        POINT p{Pick(rc.right + 20) - 10, Pick(rc.bottom + 10)};
         switch (kind)
         {
         case 0: case 1: case 2: case 3:
-            m_app.ClickCell(Pick(e2e::kCells));
+            drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 1);
             return "press on a cell";
         case 4:
-            drv::Click(view, POINT{std::max(0L, std::min(p.x, rc.right - 1L)), std::max(0L, std::min(p.y, rc.bottom - 1L))},
-                       Pick(3));
+            // In and around the view: the board, its edge, the status bar, the frame, the desktop.
+            drv::QuickClick(view, p, Pick(3), 1);
             return "press of any button anywhere";
         case 5:
-            drv::DoubleClick(view, m_app.CellPoint(Pick(e2e::kCells)));
+            drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 2);
             return "double click";
         case 6:
             drv::KeyChord({VK_MENU}, 'F');
@@ -134,7 +151,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     const char* names[Soak::kKinds] = {};
     for (unsigned i = 0; i < events; ++i)
     {
-        int kind = soak.Pick(Soak::kKinds);
+        int kind = soak.PickKind();
         ULONGLONG t = GetTickCount64();
         const char* what = soak.Step(kind);
         spentMs[kind] += GetTickCount64() - t;

@@ -219,10 +219,19 @@ std::wstring FullPath(const std::wstring& path)
     return buf.data();
 }
 
+// VELMOR_EXE names another copy of the game to drive, such as one that a long endurance run
+// keeps while the build tree is rebuilt.
+static std::wstring ExePath()
+{
+    wchar_t buf[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"VELMOR_EXE", buf, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring(VELMOR_EXE_PATH);
+}
+
 bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
 {
     startSecond = static_cast<unsigned>(std::time(nullptr));
-    m_process = drv::Process::Start(VELMOR_EXE_PATH, args);
+    m_process = drv::Process::Start(ExePath(), args);
     if (m_process.Pid() == 0)
         return false;
     if (!expectWindow)
