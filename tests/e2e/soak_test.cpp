@@ -28,6 +28,25 @@ SIZE_T PrivateBytes(HANDLE process)
     return GetProcessMemoryInfo(process, &pmc, sizeof(pmc)) ? pmc.PagefileUsage : 0;
 }
 
+// Wine's GetGuiResources reports nothing, so the USER objects are counted as the windows
+// the program owns, hidden ones and children included.
+int CountWindows(DWORD pid)
+{
+    struct Count { DWORD pid; int n; } count{pid, 0};
+    EnumWindows([](HWND w, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != c->pid)
+            return TRUE;
+        ++c->n;
+        EnumChildWindows(w, [](HWND, LPARAM lp2) -> BOOL { ++*reinterpret_cast<int*>(lp2); return TRUE; },
+                         reinterpret_cast<LPARAM>(&c->n));
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
 class Soak
 {
 public:
@@ -145,6 +164,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     for (int kind = 0; kind < Soak::kKinds; ++kind)
         soak.Step(kind);
     SIZE_T firstBatch = 0;
+    int firstWindows = 0;
     // Time per kind of action, so a long run's report says where its hours went.
     ULONGLONG spentMs[Soak::kKinds] = {}, started = GetTickCount64();
     unsigned count[Soak::kKinds] = {};
@@ -178,18 +198,32 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             << "board unreadable: " << why << "; seed " << seed << ", event " << i;
         ASSERT_TRUE(e2e::IsSolvableArrangement(b)) << e2e::ToString(b) << "; seed " << seed << ", event " << i;
         SIZE_T bytes = PrivateBytes(app.process().Handle());
+        int windows = CountWindows(app.process().Pid());
         if (firstBatch == 0)
+        {
             firstBatch = bytes;
+            firstWindows = windows;
+        }
+        // A long run says how it is going, so that even a run cut short leaves figures.
+        if ((i + 1) % 5000 == 0)
+        {
+            std::printf("endurance: %u events, %.0f s, private bytes %llu, %d windows\n", i + 1,
+                        (GetTickCount64() - started) / 1000.0, static_cast<unsigned long long>(bytes), windows);
+            std::fflush(stdout);
+        }
         if (i + 1 == events)
         {
             std::printf("endurance: private bytes %llu after the first batch, %llu at the end\n",
                         static_cast<unsigned long long>(firstBatch), static_cast<unsigned long long>(bytes));
+            std::printf("endurance: %d windows after the first batch, %d at the end\n", firstWindows, windows);
+            EXPECT_LE(windows, firstWindows) << "windows left behind; seed " << seed;
             std::printf("endurance: %u events in %.1f s\n", events, (GetTickCount64() - started) / 1000.0);
             for (int k = 0; k < Soak::kKinds; ++k)
                 if (count[k])
                     std::printf("endurance: %6u x %-28s %8.1f ms each\n", count[k], names[k],
                                 static_cast<double>(spentMs[k]) / count[k]);
-            // A little slack for the heap's own bookkeeping; a leak per event would pass it soon.
+            // A little slack for the heap's own bookkeeping; a leak per event would pass it soon,
+            // a leaked GDI object as much as a lost block, since either costs the process memory.
             EXPECT_LE(bytes, firstBatch + 256 * 1024) << "memory grew; seed " << seed;
         }
     }
