@@ -8,7 +8,10 @@ const int kCellX[13] = {-32, -16, 0, -48, -32, -16, 0, 16, -48, -32, -16, 0, 16}
 const int kCellY[13] = {-48, -48, -48, -16, -16, -16, -16, -16, 16, 16, 16, 16, 16};
 // The solved board's images, by resource ID.
 const int kIconID[13] = {137, 151, 133, 134, 154, 136, 156, 144, 158, 146, 160, 148, 162};
+// Loaded as well with "all-images" on the command line, as Velmor loads all 26.
+const int kOtherIconID[13] = {132, 135, 143, 145, 147, 149, 150, 152, 153, 155, 157, 159, 161};
 HICON g_icons[13];
+HICON g_otherIcons[13];
 int g_order[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -55,10 +58,13 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int show)
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR cmdLine, int show)
 {
     for (int i = 0; i < 13; ++i)
         g_icons[i] = LoadIconW(inst, MAKEINTRESOURCEW(kIconID[i]));
+    if (cmdLine && wcsstr(cmdLine, L"all-images"))
+        for (int i = 0; i < 13; ++i)
+            g_otherIcons[i] = LoadIconW(inst, MAKEINTRESOURCEW(kOtherIconID[i]));
     WNDCLASSW fc{};
     fc.lpfnWndProc = FrameProc;
     fc.hInstance = inst;

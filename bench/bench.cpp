@@ -31,14 +31,54 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Whether anything but the window colour shows along the board's middle row: one row
+// from the screen is a far lighter look than the whole board, so the polling loads the
+// machine little while the program under test starts up.
+bool RowDrawn(HWND view)
+{
+    RECT rc{};
+    if (!GetClientRect(view, &rc) || rc.right <= 0 || rc.bottom <= 0)
+        return false;
+    const POINT origin = drv::ClientToScreenPt(view, POINT{0, rc.bottom / 2});
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = rc.right;
+    bi.bmiHeader.biHeight = -1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool drawn = false;
+    if (bmp && bits)
+    {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        if (BitBlt(mem, 0, 0, rc.right, 1, screen, origin.x, origin.y, SRCCOPY))
+        {
+            GdiFlush();
+            const COLORREF c = GetSysColor(COLOR_WINDOW);
+            const DWORD window = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            const auto* px = static_cast<const DWORD*>(bits);
+            for (int x = 0; x < rc.right && !drawn; ++x)
+                drawn = (px[x] & 0xFFFFFF) != window;
+        }
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+    }
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return drawn;
+}
+
 struct RunFigures { double startupMs = 0, clickMs = 0, peakKiB = 0; bool ok = false; };
 
 // Start-up to a readable board, then one click until the board on screen changes.
-RunFigures RunOnce(const std::wstring& exe)
+RunFigures RunOnce(const std::wstring& exe, const std::vector<std::wstring>& args = {})
 {
     RunFigures f;
     double t0 = NowMs();
-    drv::Process p = drv::Process::Start(exe, {});
+    drv::Process p = drv::Process::Start(exe, args);
     HWND frame = nullptr, view = nullptr;
     e2e::Board board{};
     while (NowMs() - t0 < 20000)
@@ -50,7 +90,7 @@ RunFigures RunOnce(const std::wstring& exe)
         }
         if (frame && !view)
             view = GetDlgItem(frame, 59648);
-        if (view && e2e::ReadBoardOf(view, board))
+        if (view && RowDrawn(view) && e2e::ReadBoardOf(view, board))
             break;
         Sleep(1);
     }
@@ -149,7 +189,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     int runs = argc > 2 ? _wtoi(argv[2]) : 21;
-    std::vector<double> vs, bs, vc, bc, vm, bm;
+    std::vector<double> vs, bs, vc, bc, vm, bm, as;
     // One start of each first, not counted: the first start of a program in a fresh
     // prefix reads its files from disk and fills Wine's caches.
     RunOnce(VELMOR_EXE_PATH);
@@ -158,23 +198,26 @@ int wmain(int argc, wchar_t** argv)
     {
         // Alternate the two programs, and which goes first, so that drift in the machine's
         // load and whatever the previous program left behind reach both alike.
-        RunFigures v, b;
+        RunFigures v, b, a;
         if (i % 2 == 0)
         {
             v = RunOnce(VELMOR_EXE_PATH);
             b = RunOnce(argv[1]);
+            a = RunOnce(argv[1], {L"all-images"});
         }
         else
         {
+            a = RunOnce(argv[1], {L"all-images"});
             b = RunOnce(argv[1]);
             v = RunOnce(VELMOR_EXE_PATH);
         }
-        if (!v.ok || !b.ok)
+        if (!v.ok || !b.ok || !a.ok)
         {
-            std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d)\n", i, v.ok, b.ok);
+            std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d, 26-image baseline %d)\n", i, v.ok, b.ok, a.ok);
             return 1;
         }
         vs.push_back(v.startupMs);
+        as.push_back(a.startupMs);
         bs.push_back(b.startupMs);
         vc.push_back(v.clickMs);
         bc.push_back(b.clickMs);
@@ -187,6 +230,8 @@ int wmain(int argc, wchar_t** argv)
     std::printf("| %-22s | %14s | %14s | %7s | %-8s |\n", "figure (median)", "velmor", "baseline", "ratio", "goal");
     std::printf("|------------------------|----------------|----------------|---------|----------|\n");
     Row("start-up to first paint", Median(vs), Median(bs), "ms", "<= 1.10x");
+    // The same, against a baseline that loads all 26 images before its first paint too.
+    Row("  vs 26-image baseline", Median(vs), Median(as), "ms", "-");
     Row("one paint (OnDraw)", paintBoard * 1000, paintBare * 1000, "us", "<= 1.05x");
     Row("click to repaint", Median(vc), Median(bc), "ms", "-");
     Row("peak working set", Median(vm), Median(bm), "KiB", "<= 1.10x");

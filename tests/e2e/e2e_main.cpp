@@ -18,7 +18,7 @@ constexpr ULONGLONG kTestLimitMs = 240 * 1000;
 ULONGLONG EnduranceLimitMs()
 {
     const char* v = std::getenv("VELMOR_SOAK_EVENTS");
-    ULONGLONG events = v && *v ? std::strtoull(v, nullptr, 10) : 2000;
+    ULONGLONG events = v && *v ? std::strtoull(v, nullptr, 10) : 3000;
     return (events + 300) * 1000;
 }
 

@@ -152,7 +152,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
 {
     // A fixed seed by default, so a failure in the test run repeats exactly.
     const unsigned seed = EnvOr("VELMOR_SOAK_SEED", 20261216);
-    const unsigned events = EnvOr("VELMOR_SOAK_EVENTS", 2000);
+    const unsigned events = EnvOr("VELMOR_SOAK_EVENTS", 3000);
     const unsigned batch = 50;
     std::printf("endurance: seed %u, %u events\n", seed, events);
 
