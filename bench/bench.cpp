@@ -149,19 +149,34 @@ void PaintFigures(double& board, double& bare)
     // Short stretches of each, alternated, so that the machine's drift reaches both alike.
     const int kPaints = 200;
     std::vector<double> a, b;
-    for (int round = 0; round < 41; ++round)
-    {
+    auto viewPaints = [&] {
         double t = NowMs();
         for (int i = 0; i < kPaints; ++i)
             view->OnDraw(dc);
         GdiFlush();
         a.push_back((NowMs() - t) / kPaints);
-        t = NowMs();
+    };
+    auto barePaints = [&] {
+        double t = NowMs();
         for (int i = 0; i < kPaints; ++i)
             for (int c = 0; c < kCellCount; ++c)
                 DrawIcon(dc, 55 + g_nCellX[c], 55 + g_nCellY[c], theApp.m_hTileIcon[c + g_nCellImageOffset[c]]);
         GdiFlush();
         b.push_back((NowMs() - t) / kPaints);
+    };
+    for (int round = 0; round < 41; ++round)
+    {
+        // Each goes first in every other round.
+        if (round % 2 == 0)
+        {
+            viewPaints();
+            barePaints();
+        }
+        else
+        {
+            barePaints();
+            viewPaints();
+        }
     }
     SelectObject(dc, old);
     DeleteObject(bmp);
