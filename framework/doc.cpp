@@ -87,6 +87,15 @@ BOOL CDocument::OnOpenDocument(LPCWSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCWSTR lpszPathName)
 {
+    // Windows refuses to write over a read-only file, but Wine run as root does not: the
+    // attribute is honoured here too, so that such a file is never emptied.
+    DWORD dwAttributes = GetFileAttributesW(lpszPathName);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) &&
+        !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), ERROR_ACCESS_DENIED, TRUE);
+        return FALSE;
+    }
     HANDLE hFile = CreateFileW(lpszPathName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)

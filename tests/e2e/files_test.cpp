@@ -644,6 +644,36 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
     }
 }
 
+TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
+{
+    e2e::TempDir dir;
+    std::wstring path = dir.Path(L"read only.txt");
+    const std::string bytes = "read only";
+    ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+
+    HWND dialog = Command('S', L"Save As", "Ctrl+S");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Submit(dialog, path, "naming the read-only file"));
+    HWND question = WaitBoxOver(dialog, "Enter on the read-only file");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(Answer(question, 'Y'));
+    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFileError(L"Access to " + e2e::FullPath(path) + L" was denied.", "saving over the read-only file"));
+    ExpectUnchanged("after the message");
+    EXPECT_TRUE(HasBytes(path, bytes)) << "the read-only file changed";
+    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the file is no longer read-only";
+
+    // Nothing was saved, so the next Ctrl+S asks again.
+    dialog = Command('S', L"Save As", "Ctrl+S after the failure");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(app.Close()) << "the program did not end on close";
+}
+
 TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 {
     e2e::TempDir dir;

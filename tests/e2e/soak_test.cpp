@@ -30,20 +30,31 @@ SIZE_T PrivateBytes(HANDLE process)
 
 // Wine's GetGuiResources reports nothing, so the USER objects are counted as the windows
 // the program owns, hidden ones and children included.
+struct WindowCount { DWORD pid; int n; };
+
+BOOL CALLBACK CountChild(HWND, LPARAM lp)
+{
+    ++reinterpret_cast<WindowCount*>(lp)->n;
+    return TRUE;
+}
+
+BOOL CALLBACK CountTop(HWND w, LPARAM lp)
+{
+    auto* c = reinterpret_cast<WindowCount*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == c->pid)
+    {
+        ++c->n;
+        EnumChildWindows(w, CountChild, lp);
+    }
+    return TRUE;
+}
+
 int CountWindows(DWORD pid)
 {
-    struct Count { DWORD pid; int n; } count{pid, 0};
-    EnumWindows([](HWND w, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Count*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner != c->pid)
-            return TRUE;
-        ++c->n;
-        EnumChildWindows(w, [](HWND, LPARAM lp2) -> BOOL { ++*reinterpret_cast<int*>(lp2); return TRUE; },
-                         reinterpret_cast<LPARAM>(&c->n));
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&count));
+    WindowCount count{pid, 0};
+    EnumWindows(CountTop, reinterpret_cast<LPARAM>(&count));
     return count.n;
 }
 
