@@ -291,6 +291,10 @@ HINSTANCE AfxGetResourceHandle();
 // ---------------------------------------------------------------------------
 // Windows
 
+// Registers a window class of the framework's window procedure under lpszName, unless it
+// is registered already; a nonzero nIconID gives it that icon, large and small.
+LPCWSTR AfxRegisterClassOnce(LPCWSTR lpszName, UINT nStyle, int nBackgroundColor, UINT nIconID = 0);
+
 // Passed through CREATESTRUCT::lpCreateParams while a frame and its view are created.
 struct CCreateContext
 {

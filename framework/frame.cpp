@@ -8,22 +8,7 @@ LPCWSTR RegisterFrameClass(UINT nIDResource)
 {
     static wchar_t szName[32];
     wsprintfW(szName, L"VelmorFrame:%u", nIDResource);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    HINSTANCE hInst = AfxGetResourceHandle();
-    if (GetClassInfoExW(hInst, szName, &wc))
-        return szName;
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = AfxWndProc;
-    wc.hInstance = hInst;
-    wc.hIcon = LoadIconW(hInst, MAKEINTRESOURCEW(nIDResource));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(hInst, MAKEINTRESOURCEW(nIDResource), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = szName;
-    return RegisterClassExW(&wc) ? szName : nullptr;
+    return AfxRegisterClassOnce(szName, CS_DBLCLKS, COLOR_WINDOW, nIDResource);
 }
 
 UINT KeyOfIndicator(UINT nID)

@@ -24,23 +24,6 @@ constexpr int kEdge = 1;       // a key pane's sunken edge
 constexpr int kGap = 2;        // between neighbouring panes
 constexpr int kTextMargin = 3; // between a pane's edge and its text
 
-LPCWSTR RegisterBarClass()
-{
-    static const wchar_t szName[] = L"VelmorStatusBar";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    HINSTANCE hInst = AfxGetResourceHandle();
-    if (GetClassInfoExW(hInst, szName, &wc))
-        return szName;
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = AfxWndProc;
-    wc.hInstance = hInst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = szName;
-    return RegisterClassExW(&wc) ? szName : nullptr;
-}
-
 HFONT BarFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 } // namespace
@@ -67,7 +50,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     // The low word holds the framework's control-bar bits, not Windows' styles.
     m_dwBarStyle = dwStyle & 0xFFFF;
-    LPCWSTR lpszClass = RegisterBarClass();
+    LPCWSTR lpszClass = AfxRegisterClassOnce(L"VelmorStatusBar", 0, COLOR_BTNFACE);
     if (!lpszClass)
         return FALSE;
 

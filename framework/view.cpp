@@ -6,20 +6,7 @@ namespace {
 // Views redraw whole on a size change, take double clicks and erase to the window colour.
 LPCWSTR RegisterViewClass()
 {
-    static const wchar_t szName[] = L"VelmorView";
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    HINSTANCE hInst = AfxGetResourceHandle();
-    if (GetClassInfoExW(hInst, szName, &wc))
-        return szName;
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = AfxWndProc;
-    wc.hInstance = hInst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = szName;
-    return RegisterClassExW(&wc) ? szName : nullptr;
+    return AfxRegisterClassOnce(L"VelmorView", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_WINDOW);
 }
 
 } // namespace

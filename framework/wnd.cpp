@@ -94,6 +94,30 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     return lResult;
 }
 
+LPCWSTR AfxRegisterClassOnce(LPCWSTR lpszName, UINT nStyle, int nBackgroundColor, UINT nIconID)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    HINSTANCE hInst = AfxGetResourceHandle();
+    if (GetClassInfoExW(hInst, lpszName, &wc))
+        return lpszName;
+    wc.cbSize = sizeof(wc);
+    wc.style = nStyle;
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = hInst;
+    if (nIconID)
+    {
+        // Only now: loading icons for a class that exists already would be wasted.
+        wc.hIcon = LoadIconW(hInst, MAKEINTRESOURCEW(nIconID));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(hInst, MAKEINTRESOURCEW(nIconID), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(nBackgroundColor + 1));
+    wc.lpszClassName = lpszName;
+    return RegisterClassExW(&wc) ? lpszName : nullptr;
+}
+
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,

@@ -307,13 +307,29 @@ TEST(CommandLine, SplitsAsTheShellDoes)
     }
 }
 
-TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
+// A plain window to hold the bars under test.
+class StatusBar : public ::testing::Test
 {
-    HWND hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(hParent, nullptr);
+protected:
+    void SetUp() override
+    {
+        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_hParent, nullptr);
+        parent.m_hWnd = m_hParent;
+    }
+    void TearDown() override
+    {
+        parent.m_hWnd = nullptr;
+        DestroyWindow(m_hParent);
+    }
+
     CWnd parent;
-    parent.m_hWnd = hParent;
+    HWND m_hParent = nullptr;
+};
+
+TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
+{
     {
         CStatusBar bar;
         ASSERT_TRUE(bar.Create(&parent));
@@ -333,21 +349,14 @@ TEST(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
         const UINT missing[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, 4242};
         EXPECT_FALSE(bar.SetIndicators(missing, 3)) << "a pane without its string";
     }
-    parent.m_hWnd = nullptr;
-    DestroyWindow(hParent);
     EXPECT_EQ(CMainFrame::indicators[0], static_cast<UINT>(ID_SEPARATOR));
     EXPECT_EQ(CMainFrame::indicators[1], 59137u);
     EXPECT_EQ(CMainFrame::indicators[2], 59138u);
     EXPECT_EQ(CMainFrame::indicators[3], 59139u);
 }
 
-TEST(StatusBar, LaysOutItsPanesAndAnswersReaders)
+TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
 {
-    HWND hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(hParent, nullptr);
-    CWnd parent;
-    parent.m_hWnd = hParent;
     {
         CStatusBar bar;
         ASSERT_TRUE(bar.Create(&parent));
@@ -392,8 +401,6 @@ TEST(StatusBar, LaysOutItsPanesAndAnswersReaders)
         bar.EnablePane(3, TRUE);
         EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 4);
     }
-    parent.m_hWnd = nullptr;
-    DestroyWindow(hParent);
 }
 
 } // namespace

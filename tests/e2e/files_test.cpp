@@ -303,6 +303,18 @@ protected:
         ExpectQuiet(step);
     }
 
+    // Names an existing file in Save As and answers Yes to replacing it.
+    void ReplaceThroughSaveAs(const std::wstring& path, const std::string& step)
+    {
+        HWND dialog = Command('S', L"Save As", step);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Submit(dialog, path, step));
+        HWND question = WaitBoxOver(dialog, step + ": Enter on an existing file");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(Answer(question, 'Y')) << step << ": Yes did not close the question";
+        ASSERT_TRUE(WaitClosed(dialog)) << step << ": Save As stayed open after Yes";
+    }
+
     void Open(const std::wstring& path, const std::string& step)
     {
         HWND dialog = Command('O', L"Open", step);
@@ -610,13 +622,7 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
 
         if (k.throughDialog)
         {
-            HWND dialog = Command('S', L"Save As", "Ctrl+S");
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(Submit(dialog, path, "naming the held file"));
-            HWND question = WaitBoxOver(dialog, "Enter on the held file");
-            ASSERT_NE(question, nullptr);
-            ASSERT_TRUE(Answer(question, 'Y'));
-            ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+            ASSERT_NO_FATAL_FAILURE(ReplaceThroughSaveAs(path, "naming the held file"));
         }
         else
         {
@@ -653,13 +659,7 @@ TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_NO_FATAL_FAILURE(Launch());
 
-    HWND dialog = Command('S', L"Save As", "Ctrl+S");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(Submit(dialog, path, "naming the read-only file"));
-    HWND question = WaitBoxOver(dialog, "Enter on the read-only file");
-    ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(Answer(question, 'Y'));
-    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+    ASSERT_NO_FATAL_FAILURE(ReplaceThroughSaveAs(path, "naming the read-only file"));
     ASSERT_NO_FATAL_FAILURE(
         ExpectFileError(L"Access to " + e2e::FullPath(path) + L" was denied.", "saving over the read-only file"));
     ExpectUnchanged("after the message");
@@ -667,7 +667,7 @@ TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
     EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the file is no longer read-only";
 
     // Nothing was saved, so the next Ctrl+S asks again.
-    dialog = Command('S', L"Save As", "Ctrl+S after the failure");
+    HWND dialog = Command('S', L"Save As", "Ctrl+S after the failure");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
