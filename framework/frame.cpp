@@ -123,7 +123,9 @@ void CFrameWnd::RecalcLayout()
 {
     RECT rc;
     GetClientRect(&rc);
-    if (CStatusBar* pBar = GetMessageBar(); pBar && pBar->IsWindowVisible())
+    // The bar's own style, not whether it shows: while the frame is still hidden the bar
+    // must be laid out all the same.
+    if (CStatusBar* pBar = GetMessageBar(); pBar && (pBar->GetStyle() & WS_VISIBLE))
     {
         int cy = pBar->GetHeight();
         rc.bottom -= cy;
@@ -244,6 +246,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
             nCmdShow = pApp->m_nCmdShow;
             pApp->m_nCmdShow = -1;
         }
+        // Bars created after the frame's own layout, in a derived OnCreate, take their place now.
+        RecalcLayout();
         ActivateFrame(nCmdShow);
     }
     OnUpdateFrameTitle(TRUE);

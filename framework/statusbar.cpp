@@ -225,10 +225,11 @@ LRESULT CStatusBar::OnGetPaneText(WPARAM wParam, LPARAM lParam)
             pszBuffer[i] = text[i];
         pszBuffer[text.size()] = 0;
     }
-    return static_cast<LRESULT>(LOWORD(text.size()));
+    return MAKELRESULT(LOWORD(text.size()), wParam == 0 ? SBT_NOBORDERS : 0);
 }
 
 LRESULT CStatusBar::OnGetPaneTextLength(WPARAM wParam, LPARAM)
 {
-    return static_cast<LRESULT>(LOWORD(ShownText(static_cast<int>(wParam)).size()));
+    // The high word says how the pane is drawn: the message pane without a border.
+    return MAKELRESULT(LOWORD(ShownText(static_cast<int>(wParam)).size()), wParam == 0 ? SBT_NOBORDERS : 0);
 }

@@ -340,7 +340,6 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
             EXPECT_EQ(bar.m_panes[i].strText, texts[i]) << "pane " << i;
         EXPECT_GT(bar.m_panes[1].cxText, 0);
         EXPECT_GT(bar.m_panes[3].cxText, bar.m_panes[1].cxText) << "SCRL is wider than CAP";
-        EXPECT_EQ(GetWindowLongW(bar.m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP, 0) << "no size grip";
         EXPECT_EQ(GetDlgCtrlID(bar.m_hWnd), AFX_IDW_STATUS_BAR);
     }
     {
@@ -400,6 +399,19 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
         EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 7, 0)), 0) << "no such pane";
         bar.EnablePane(3, TRUE);
         EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 4);
+        EXPECT_EQ(HIWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 0, 0)), SBT_NOBORDERS) << "the message pane";
+        EXPECT_EQ(HIWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 1, 0)), 0) << "a key pane has its border";
+    }
+    {
+        // The border along the top is the framework's bar style, and takes room of its own.
+        CStatusBar withBorder, without;
+        ASSERT_TRUE(withBorder.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 1));
+        ASSERT_TRUE(without.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, 2));
+        ASSERT_TRUE(withBorder.SetIndicators(CMainFrame::indicators, 4));
+        ASSERT_TRUE(without.SetIndicators(CMainFrame::indicators, 4));
+        EXPECT_EQ(withBorder.GetHeight(), without.GetHeight() + 2);
+        EXPECT_EQ(withBorder.m_panes[1].rect.top, without.m_panes[1].rect.top + 2);
+        EXPECT_EQ(GetWindowLongW(withBorder.m_hWnd, GWL_STYLE) & 0xFFFF, 0) << "the bar bits stay out of the window style";
     }
 }
 

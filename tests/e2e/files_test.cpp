@@ -657,6 +657,12 @@ TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
     const std::string bytes = "read only";
     ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Writable again at the end however the test ends, so the folder can be removed.
+    struct Writable
+    {
+        std::wstring path;
+        ~Writable() { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    } writable{path};
     ASSERT_NO_FATAL_FAILURE(Launch());
 
     ASSERT_NO_FATAL_FAILURE(ReplaceThroughSaveAs(path, "naming the read-only file"));
@@ -670,7 +676,6 @@ TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
     HWND dialog = Command('S', L"Save As", "Ctrl+S after the failure");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(app.Close()) << "the program did not end on close";
 }
 

@@ -72,6 +72,7 @@ public:
     // the board.
     static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 4};
     static constexpr int kWeightSum = 85;
+    static_assert(kWeightSum == 10 * 8 + 1 + 4, "the weights and their sum disagree");
 
     int PickKind()
     {

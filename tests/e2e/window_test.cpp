@@ -111,7 +111,36 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_NE(style & WS_SYSMENU, 0);
     EXPECT_EQ(GetWindowLongW(app.Frame(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0) << "the view carries the sunken edge";
     EXPECT_NE(GetWindowLongW(app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
-    EXPECT_EQ(GetWindowLongW(app.StatusBar(), GWL_STYLE) & SBARS_SIZEGRIP, 0) << "no size grip";
+
+    // The status bar lies along the bottom of the client area; the view fills the rest.
+    const RECT client = drv::ClientRect(app.Frame());
+    const POINT origin = drv::ClientToScreenPt(app.Frame(), POINT{0, 0});
+    const RECT bar = drv::WindowRect(app.StatusBar()), view = drv::WindowRect(app.View());
+    EXPECT_EQ(bar.left, origin.x);
+    EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
+    EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
+    EXPECT_GT(bar.bottom - bar.top, 10) << "the bar has a height of its own";
+    EXPECT_EQ(view.top, origin.y);
+    EXPECT_EQ(view.bottom, bar.top) << "the view ends where the bar begins";
+    EXPECT_EQ(view.right - view.left, client.right);
+
+    // Its look: an etched line along the top, and no size grip in the corner (with the
+    // Scroll Lock pane there blank).
+    ASSERT_EQ(drv::StatusPaneLength(app.StatusBar(), 3), 0) << "Scroll Lock is on";
+    const drv::Image img = drv::CaptureClient(app.StatusBar());
+    ASSERT_GT(img.w, 20);
+    int shadow = 0, light = 0, marks = 0;
+    for (int x = 0; x < img.w; ++x)
+    {
+        shadow += img.At(x, 0) == GetSysColor(COLOR_BTNSHADOW);
+        light += img.At(x, 1) == GetSysColor(COLOR_BTNHIGHLIGHT);
+    }
+    for (int y = img.h - 10; y < img.h - 3; ++y)
+        for (int x = img.w - 12; x < img.w - 3; ++x)
+            marks += img.At(x, y) != GetSysColor(COLOR_BTNFACE);
+    EXPECT_GE(shadow, img.w - 2) << "the top line's dark row";
+    EXPECT_GE(light, img.w - 2) << "the top line's light row";
+    EXPECT_EQ(marks, 0) << "something is drawn in the bar's corner";
 
     // Dragging the bottom-right corner leaves the size alone.
     RECT before = drv::WindowRect(app.Frame());
@@ -185,6 +214,12 @@ TEST_F(Window, StatusBarFollowsTheMenuHighlight)
 
 TEST_F(Window, KeyPanesFollowTheToggles)
 {
+    // Text-coloured pixels in the bar: a pane that lights up adds some, one that goes blank
+    // takes them away again, which shows the bar repainted what it holds.
+    auto ink = [&] {
+        const drv::Image img = drv::CaptureClient(app.StatusBar());
+        return static_cast<int>(std::count(img.px.begin(), img.px.end(), GetSysColor(COLOR_BTNTEXT)));
+    };
     struct Case { WORD vk; int pane; int len; const char* name; };
     const Case cases[] = {{VK_CAPITAL, 1, 3, "CAP"}, {VK_NUMLOCK, 2, 3, "NUM"}, {VK_SCROLL, 3, 4, "SCRL"}};
     for (const Case& k : cases)
@@ -192,12 +227,16 @@ TEST_F(Window, KeyPanesFollowTheToggles)
         int before = drv::StatusPaneLength(app.StatusBar(), k.pane);
         ASSERT_TRUE(before == 0 || before == k.len) << k.name << " pane holds " << before << " characters";
         int after = before ? 0 : k.len;
+        const int inkBefore = ink();
         ASSERT_TRUE(drv::Key(k.vk));
         EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == after; }))
             << k.name << " after one toggle";
+        EXPECT_TRUE(drv::WaitUntil([&] { return after ? ink() > inkBefore : ink() < inkBefore; }))
+            << k.name << ": the pane did not change on screen";
         ASSERT_TRUE(drv::Key(k.vk));
         EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == before; }))
             << k.name << " after toggling back";
+        EXPECT_TRUE(drv::WaitUntil([&] { return ink() == inkBefore; })) << k.name << ": the pane did not change back";
     }
 }
 
