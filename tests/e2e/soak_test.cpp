@@ -130,7 +130,9 @@ public:
             return "F6 or F1";
         case 10:
             drv::KeyChord({VK_CONTROL}, Pick(2) ? 'O' : 'S');
-            CloseBox();
+            // Wine may take seconds over a file dialog, and one missed here would take the
+            // keys that follow as a file name.
+            CloseBox(10000);
             return "a file dialog, cancelled";
         default:
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -142,9 +144,9 @@ public:
         }
     }
 
-    void CloseBox()
+    void CloseBox(DWORD waitMs = 2000)
     {
-        HWND box = m_app.WaitBox(2000);
+        HWND box = m_app.WaitBox(waitMs);
         if (!box)
             return;
         drv::SetForeground(box);
@@ -168,6 +170,19 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     const unsigned batch = 50;
     std::printf("endurance: seed %u, %u events\n", seed, events);
 
+    // The game starts in a folder of its own, so that whatever a file dialog might save in
+    // its current folder lands there and goes with it.
+    e2e::TempDir dir;
+    struct CurrentFolder
+    {
+        wchar_t saved[MAX_PATH] = {};
+        explicit CurrentFolder(const std::wstring& path)
+        {
+            GetCurrentDirectoryW(MAX_PATH, saved);
+            SetCurrentDirectoryW(path.c_str());
+        }
+        ~CurrentFolder() { SetCurrentDirectoryW(saved); }
+    } folder(dir.path());
     e2e::Velmor app;
     ASSERT_TRUE(app.Start()) << "seed " << seed;
     Soak soak(app, seed);
@@ -234,9 +249,12 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
                 if (count[k])
                     std::printf("endurance: %6u x %-28s %8.1f ms each\n", count[k], names[k],
                                 static_cast<double>(spentMs[k]) / count[k]);
-            // A little slack for the heap's own bookkeeping; a leak per event would pass it soon,
-            // a leaked GDI object as much as a lost block, since either costs the process memory.
-            EXPECT_LE(bytes, firstBatch + 256 * 1024) << "memory grew; seed " << seed;
+            // Slack for warming up: with file dialogs among the other input, Wine's libraries
+            // grow by up to about 320 KB over the first few thousand events and then stay flat
+            // (8 KiB more over the 95,000 events after the first 5,000 of a long run). A leak
+            // per event passes it soon, a leaked GDI object as much as a lost block, since
+            // either costs the process memory.
+            EXPECT_LE(bytes, firstBatch + 512 * 1024) << "memory grew; seed " << seed;
         }
     }
 }
