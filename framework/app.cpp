@@ -1,7 +1,6 @@
 // The application object: start-up, the command line, file prompts and the message loop.
 #include "afxwin.h"
 
-
 namespace {
 
 CWinApp* g_pApp = nullptr;

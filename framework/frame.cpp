@@ -246,8 +246,6 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
             nCmdShow = pApp->m_nCmdShow;
             pApp->m_nCmdShow = -1;
         }
-        // Bars created after the frame's own layout, in a derived OnCreate, take their place now.
-        RecalcLayout();
         ActivateFrame(nCmdShow);
     }
     OnUpdateFrameTitle(TRUE);

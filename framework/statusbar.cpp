@@ -24,6 +24,8 @@ constexpr int kEdge = 1;       // a key pane's sunken edge
 constexpr int kGap = 2;        // between neighbouring panes
 constexpr int kTextMargin = 3; // between a pane's edge and its text
 
+int TopBorder(DWORD dwBarStyle) { return (dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0; }
+
 HFONT BarFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 } // namespace
@@ -61,7 +63,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     GetTextMetricsW(hDC, &tm);
     SelectObject(hDC, hOld);
     ::ReleaseDC(nullptr, hDC);
-    m_cyBar = tm.tmHeight + 2 * (kEdge + kPad) + ((m_dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0);
+    m_cyBar = tm.tmHeight + 2 * (kEdge + kPad) + TopBorder(m_dwBarStyle);
 
     RECT rc{0, 0, 0, m_cyBar};
     return CWnd::Create(lpszClass, nullptr, (dwStyle & 0xFFFF0000) | WS_CHILD, rc, pParentWnd, nID);
@@ -99,7 +101,7 @@ void CStatusBar::RecalcPanes()
 {
     RECT rc;
     GetClientRect(&rc);
-    rc.top += ((m_dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0) + kPad;
+    rc.top += TopBorder(m_dwBarStyle) + kPad;
     rc.bottom -= kPad;
     int right = rc.right;
     for (std::size_t i = m_panes.size(); i-- > 1;)
@@ -203,9 +205,7 @@ LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam)
     if (!pszBuffer || wParam == 0)
         return 0;
     const CString& text = ShownText(0);
-    std::size_t n = text.size() < wParam - 1 ? text.size() : wParam - 1;
-    for (std::size_t i = 0; i < n; ++i)
-        pszBuffer[i] = text[i];
+    std::size_t n = text.copy(pszBuffer, wParam - 1);
     pszBuffer[n] = 0;
     return static_cast<LRESULT>(n);
 }
@@ -220,12 +220,8 @@ LRESULT CStatusBar::OnGetPaneText(WPARAM wParam, LPARAM lParam)
     // As with the system's control, the caller sizes the buffer from SB_GETTEXTLENGTH.
     const CString& text = ShownText(static_cast<int>(wParam));
     if (auto* pszBuffer = reinterpret_cast<wchar_t*>(lParam))
-    {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            pszBuffer[i] = text[i];
-        pszBuffer[text.size()] = 0;
-    }
-    return MAKELRESULT(LOWORD(text.size()), wParam == 0 ? SBT_NOBORDERS : 0);
+        pszBuffer[text.copy(pszBuffer, text.size())] = 0;
+    return OnGetPaneTextLength(wParam, 0);
 }
 
 LRESULT CStatusBar::OnGetPaneTextLength(WPARAM wParam, LPARAM)

@@ -71,8 +71,12 @@ public:
     // because Wine takes two seconds to open one, and a long run should spend its time on
     // the board.
     static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 4};
-    static constexpr int kWeightSum = 85;
-    static_assert(kWeightSum == 10 * 8 + 1 + 4, "the weights and their sum disagree");
+    static constexpr int kWeightSum = [] {
+        int sum = 0;
+        for (int w : kWeight)
+            sum += w;
+        return sum;
+    }();
 
     int PickKind()
     {
