@@ -37,6 +37,7 @@ test: build
 SOAK_EVENTS ?= 100000
 soak: build64
 	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) xvfb-run -a -s '-screen 0 1024x768x24' \
+	    tools/wine-session.sh $(CURDIR)/build/win64/wineprefix \
 	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
 
 bench: build64 build32

@@ -15,7 +15,7 @@ target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SO
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
-  tests/e2e/play_test.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
+  tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
   tests/e2e/soak_test.cpp
   tests/driver/driver.cpp)
 velmor_flags(velmor_e2e)

@@ -7,9 +7,8 @@ if [ "$1" != "--inner" ]; then
 fi
 b64="$root/build/win64"
 echo "Velmor benchmarks, medians of $runs runs, $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores"
-"$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
+"$root/tools/wine-session.sh" "$b64/wineprefix" "$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
 rc=$?
-WINEPREFIX="$b64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null
 for arch in win64 win32; do
     exe="$root/build/$arch/velmor.exe"
     size=$(stat -c %s "$exe")

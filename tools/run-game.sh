@@ -6,12 +6,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 exe="$root/build/win64/velmor.exe"
 prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
+session="$root/tools/wine-session.sh"
 
 if [ "$1" != "--inner" ]; then
     if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
-        exec "$run" "$prefix" "$exe"
+        exec "$session" "$prefix" "$run" "$prefix" "$exe"
     fi
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner
 fi
 
 "$run" "$prefix" "$exe" &
@@ -29,5 +30,5 @@ done
 sleep 1
 import -window root -crop 640x480+0+0 "$root/build/screenshot.png"
 echo "run: no display here, so the game ran on a virtual one; screenshot saved to build/screenshot.png"
-WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+WINEPREFIX="$VELMOR_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
 wait $pid 2>/dev/null || true

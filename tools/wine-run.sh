@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a Windows program under Wine in a private, quiet prefix, creating the prefix once.
 # Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
+# With no PROGRAM it only makes the prefix. When VELMOR_WINEPREFIX is set, the program
+# runs there instead: a run's own copy of PREFIX, made by tools/wine-session.sh.
 set -e
 prefix="$1"
 shift
@@ -25,5 +27,9 @@ if [ ! -f "$prefix/.velmor-ready" ]; then
             touch "$prefix/.velmor-ready"
         fi
     ) 9>"$prefix.lock"
+fi
+[ $# -eq 0 ] && exit 0
+if [ -n "$VELMOR_WINEPREFIX" ]; then
+    export WINEPREFIX="$VELMOR_WINEPREFIX"
 fi
 exec $WINE "$@"

@@ -1,14 +1,81 @@
 // Playing with real mouse input: moves, presses that must do nothing, and File > Scramble.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
+#include "solver.h"
 #include "velmor_app.h"
 
 namespace {
 
 using e2e::Board;
 using e2e::Velmor;
+
+// Each cell's neighbours, from the test's own edge table, ending with -1.
+struct Neighbours
+{
+    int cells[e2e::kCells][4];
+    Neighbours()
+    {
+        for (int a = 0; a < e2e::kCells; ++a)
+        {
+            int n = 0;
+            for (int b = 0; b < e2e::kCells; ++b)
+                if (e2e::SharesEdge(a, b))
+                    cells[a][n++] = b;
+            while (n < 4)
+                cells[a][n++] = -1;
+        }
+    }
+};
+
+const Board kSolved = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// Plays clicks on a board in memory: each click's cell must share an edge with the blank.
+bool PlayOn(Board& b, const std::vector<int>& clicks)
+{
+    int blank = static_cast<int>(std::find(b.begin(), b.end(), 0) - b.begin());
+    for (int cell : clicks)
+    {
+        if (!e2e::SharesEdge(blank, cell))
+            return false;
+        std::swap(b[blank], b[cell]);
+        blank = cell;
+    }
+    return true;
+}
+
+TEST(Solver, FindsTheShortestWayHome)
+{
+    const Neighbours n;
+    EXPECT_TRUE(e2e::ShortestSolution(kSolved, n.cells).empty()) << "the solved board needs no move";
+    // Boards a known walk away from home: a shortest way back is never longer than the walk
+    // and has the same parity, and it brings the board home.
+    struct Case { std::vector<int> walk; std::size_t shortest; };
+    const Case cases[] = {
+        {{1}, 1}, {{4, 3}, 2}, {{1, 0}, 2}, {{4, 5, 6, 2, 1, 0}, 6}, {{1, 2, 1}, 1},
+        {{4, 5, 10, 9, 8, 3, 4, 0, 1, 2, 6, 7, 12, 11, 10, 5, 4, 0}, 18},
+    };
+    for (const Case& k : cases)
+    {
+        Board b = kSolved;
+        ASSERT_TRUE(PlayOn(b, k.walk));
+        std::vector<int> clicks = e2e::ShortestSolution(b, n.cells);
+        Board after = b;
+        EXPECT_TRUE(PlayOn(after, clicks) && after == kSolved) << "from " << e2e::ToString(b);
+        EXPECT_LE(clicks.size(), k.shortest) << "from " << e2e::ToString(b);
+        EXPECT_EQ(clicks.size() % 2, k.walk.size() % 2) << "from " << e2e::ToString(b);
+    }
+    // A dealt board is far from home, and the way back is short enough to play.
+    Board dealt = e2e::ScrambleOf(1);
+    std::vector<int> clicks = e2e::ShortestSolution(dealt, n.cells);
+    Board after = dealt;
+    EXPECT_TRUE(PlayOn(after, clicks) && after == kSolved);
+    EXPECT_GT(clicks.size(), 20u);
+    EXPECT_LE(clicks.size(), 98u);
+}
 
 class Play : public ::testing::Test
 {
@@ -160,6 +227,41 @@ TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
         EXPECT_TRUE(e2e::IsSolvableArrangement(got)) << e2e::ToString(got);
         board = got;
     }
+}
+
+// The solved picture is reached the way a player reaches it, and Scramble still deals.
+TEST_F(Play, SolvedByClicksAndScrambledAgain)
+{
+    const Neighbours n;
+    const std::vector<int> clicks = e2e::ShortestSolution(board, n.cells);
+    ASSERT_FALSE(clicks.empty()) << "the dealt board " << e2e::ToString(board) << " is already solved";
+    Board expected = board;
+    for (std::size_t i = 0; i < clicks.size(); ++i)
+    {
+        ASSERT_TRUE(app.ClickCell(clicks[i])) << "click " << i << " on cell " << clicks[i];
+        ASSERT_TRUE(PlayOn(expected, {clicks[i]}));
+        if (i % 4 == 3 || i + 1 == clicks.size())
+        {
+            ExpectAfter(("move " + std::to_string(i + 1) + " of " + std::to_string(clicks.size())).c_str(), expected);
+            ASSERT_EQ(board, expected);
+        }
+    }
+    EXPECT_EQ(board, kSolved) << "the solved picture";
+
+    unsigned before = static_cast<unsigned>(std::time(nullptr));
+    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
+    ASSERT_TRUE(drv::Key('S'));
+    Board got{};
+    bool dealt = drv::WaitUntil([&] {
+        if (!app.ReadBoard(got))
+            return false;
+        for (unsigned s = before; s <= before + 2; ++s)
+            if (got == e2e::ScrambleOf(s))
+                return true;
+        return false;
+    }, 3000);
+    EXPECT_TRUE(dealt) << "board " << e2e::ToString(got) << " is no fresh scramble";
+    EXPECT_NE(got, kSolved);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "velmor_app.h"
 
@@ -58,6 +59,14 @@ int CountWindows(DWORD pid)
     return count.n;
 }
 
+// True while the thread that owns the window is in a menu's modal loop.
+bool InMenuMode(HWND hwnd)
+{
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &gi) && (gi.flags & GUI_INMENUMODE);
+}
+
 class Soak
 {
 public:
@@ -65,12 +74,12 @@ public:
 
     int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
 
-    static constexpr int kKinds = 12;
+    static constexpr int kKinds = 13;
 
     // How often each kind of action comes, out of kWeightSum: the file dialogs are rare
     // because Wine takes two seconds to open one, and a long run should spend its time on
     // the board.
-    static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 4};
+    static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 6, 8, 8, 8, 8, 8, 1, 4, 2};
     static constexpr int kWeightSum = [] {
         int sum = 0;
         for (int w : kWeight)
@@ -91,19 +100,23 @@ public:
     const char* Step(int kind)
     {
         HWND view = m_app.View();
-        RECT rc = drv::ClientRect(view);
-        // Not above the view: a press on the menu bar would drop a menu whose Exit the
-        // next press could hit, and ending the game is not what this run is about.
-        POINT p{Pick(rc.right + 20) - 10, Pick(rc.bottom + 10)};
+        RECT frame = drv::WindowRect(m_app.Frame());
         switch (kind)
         {
         case 0: case 1: case 2: case 3:
             drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 1);
             return "press on a cell";
         case 4:
-            // In and around the view: the board, its edge, the status bar, the frame, the desktop.
+        {
+            // Within the frame but not above the view: the board, its edge, the status bar and
+            // the frame's border. A press on the menu bar would drop a menu whose Exit the next
+            // press could hit, and ending the game is not what this run is about.
+            POINT top = drv::ClientToScreenPt(view, POINT{0, 0});
+            POINT p{frame.left + Pick(frame.right - frame.left), top.y + Pick(frame.bottom - top.y)};
+            ScreenToClient(view, &p);
             drv::QuickClick(view, p, Pick(3), 1);
-            return "press of any button anywhere";
+            return "press of any button in the frame";
+        }
         case 5:
             drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 2);
             return "double click";
@@ -138,32 +151,106 @@ public:
             // keys that follow as a file name.
             CloseBox(10000);
             return "a file dialog, cancelled";
-        default:
+        case 11:
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
             drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
             drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }, 1000);
             drv::SetForeground(m_app.Frame());
             return "minimise and restore";
+        default:
+        {
+            // On the desktop beside or below the frame. The press goes to the desktop's thread,
+            // so it may overtake keys the game has not yet taken, and Wine's menus, unlike
+            // Windows', stay open through it: the game settles first. The desktop takes the
+            // activation some time after the press; the game is made the foreground window
+            // again before anything else is sent.
+            Settle();
+            POINT p = Pick(2) ? POINT{frame.right + Pick(30), frame.top + Pick(frame.bottom - frame.top + 30)}
+                              : POINT{frame.left + Pick(frame.right - frame.left + 30), frame.bottom + Pick(30)};
+            ScreenToClient(view, &p);
+            drv::QuickClick(view, p, Pick(3), 1);
+            drv::WaitUntil([&] { return GetForegroundWindow() != m_app.Frame(); }, 1000);
+            drv::SetForeground(m_app.Frame());
+            return "press of any button outside the frame";
+        }
         }
     }
 
-    void CloseBox(DWORD waitMs = 2000)
+    // The box in front, which a key would reach: an enabled dialog of the game.
+    HWND FrontBox() const
     {
-        HWND box = m_app.WaitBox(waitMs);
-        if (!box)
+        for (HWND w : drv::TopWindows(m_app.process().Pid()))
+            if (drv::ClassName(w) == L"#32770" && IsWindowEnabled(w))
+                return w;
+        return nullptr;
+    }
+
+    // Closes the game's boxes as a user would: a key to the box in front once it is the
+    // foreground window (one only just shown may not take keys yet), then Esc to whatever is
+    // still open. Enter can answer one box with another, such as the question before a file
+    // is replaced, and Esc then backs out of each in turn.
+    void CloseBox(DWORD waitMs = 2000, bool pickKey = true)
+    {
+        if (!m_app.WaitBox(waitMs))
             return;
-        drv::SetForeground(box);
-        drv::Key(Pick(2) ? VK_ESCAPE : VK_RETURN);
-        drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
-        if (IsWindow(box))
-            drv::Key(VK_ESCAPE);
-        drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
+        const WORD first = pickKey && Pick(2) ? VK_RETURN : VK_ESCAPE;
+        for (int press = 0; press < 6; ++press)
+        {
+            HWND box = nullptr;
+            if (!drv::WaitUntil([&] { return (box = FrontBox()) != nullptr || !m_app.WaitBox(0); }, 2000) || !box)
+                break;
+            if (drv::SetForeground(box))
+                drv::Key(press == 0 ? first : VK_ESCAPE);
+            drv::WaitUntil([&] { return !IsWindow(box) || !IsWindowEnabled(box); }, 2000);
+        }
+        if (m_app.WaitBox(0))
+            m_fault = "a box of the game would not close";
+        // Keys sent while the activation is still on its way back from the box are lost.
+        else if (!drv::SetForeground(m_app.Frame()))
+            m_fault = "the game did not become the foreground window after its box closed";
+    }
+
+    // Waits until the game has taken all the input sent so far. Scroll Lock goes in behind
+    // it, and its key pane changes only at the game's next idle moment, which comes once the
+    // queue is empty and no menu loop runs.
+    void Settle()
+    {
+        HWND bar = m_app.StatusBar();
+        const int before = drv::StatusPaneLength(bar, kScrollPane);
+        drv::SetForeground(m_app.Frame());
+        drv::Key(VK_SCROLL);
+        const bool taken = drv::WaitUntil([&] { return drv::StatusPaneLength(bar, kScrollPane) != before; }, 3000);
+        drv::Key(VK_SCROLL);
+        const bool back = drv::WaitUntil([&] { return drv::StatusPaneLength(bar, kScrollPane) == before; }, 3000);
+        if (!taken || !back)
+            m_fault = "before a press outside the frame, the game did not show Scroll Lock";
+    }
+
+    // Why the run cannot go on, once an action could not be completed as a user would.
+    const char* m_fault = nullptr;
+
+    // Records an action for the failure report, which names the last few.
+    void Note(unsigned event, const char* what)
+    {
+        m_last[m_next++ % kKept] = "event " + std::to_string(event) + ": " + what;
+    }
+
+    std::string LastActions() const
+    {
+        std::string out;
+        for (unsigned i = m_next > kKept ? m_next - kKept : 0; i < m_next; ++i)
+            out += "\n  " + m_last[i % kKept];
+        return out;
     }
 
 private:
+    static constexpr unsigned kKept = 8;
+    static constexpr int kScrollPane = 3;
     e2e::Velmor& m_app;
     std::mt19937 m_rng;
+    std::string m_last[kKept];
+    unsigned m_next = 0;
 };
 
 TEST(Endurance, RandomInputKeepsTheGameWhole)
@@ -193,7 +280,8 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     // Every kind of action once first, so the libraries the dialogs load on first use
     // are in place before memory is measured.
     for (int kind = 0; kind < Soak::kKinds; ++kind)
-        soak.Step(kind);
+        soak.Note(0, soak.Step(kind));
+    ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
     SIZE_T firstBatch = 0;
     int firstWindows = 0;
     // Time per kind of action, so a long run's report says where its hours went.
@@ -208,17 +296,23 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         spentMs[kind] += GetTickCount64() - t;
         ++count[kind];
         names[kind] = what;
+        soak.Note(i, what);
+        ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
+        // A program that ended is reported as such, with what led up to it.
+        DWORD code = 0;
+        ASSERT_FALSE(app.process().WaitExit(0, &code))
+            << "the program ended with exit code " << code << "; seed " << seed << ", after" << soak.LastActions();
+        // No action leaves a menu open once its input has been taken; one that stays open would
+        // take the presses that follow.
+        ASSERT_TRUE(drv::WaitUntil([&] { return !InMenuMode(app.Frame()); }, 2000))
+            << "a menu loop was left running; seed " << seed << ", after" << soak.LastActions();
         if ((i + 1) % batch != 0 && i + 1 != events)
             continue;
         // Whatever the last step left open is closed before looking at the board.
-        while (HWND box = app.WaitBox(0))
-        {
-            drv::SetForeground(box);
-            drv::Key(VK_ESCAPE);
-            drv::WaitUntil([&] { return !IsWindow(box); }, 2000);
-        }
+        for (int open = 0; open < 3 && app.WaitBox(0); ++open)
+            soak.CloseBox(0, false);
+        ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
         drv::SetForeground(app.Frame());
-        ASSERT_TRUE(app.process().Alive()) << "the program died; seed " << seed << ", event " << i << " (" << what << ")";
         RECT r = drv::WindowRect(app.Frame());
         ASSERT_EQ(r.right - r.left, 120) << "seed " << seed << ", event " << i;
         ASSERT_EQ(r.bottom - r.top, 180) << "seed " << seed << ", event " << i;
@@ -226,7 +320,9 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         Board b{};
         std::string why;
         ASSERT_TRUE(drv::WaitUntil([&] { return app.ReadBoard(b, &why); }, 3000))
-            << "board unreadable: " << why << "; seed " << seed << ", event " << i;
+            << "board unreadable: " << why << "; the program " << (app.process().Alive() ? "runs" : "ended")
+            << ", its frame " << (IsWindow(app.Frame()) ? "is" : "is no longer") << " a window; seed " << seed
+            << ", after" << soak.LastActions();
         ASSERT_TRUE(e2e::IsSolvableArrangement(b)) << e2e::ToString(b) << "; seed " << seed << ", event " << i;
         SIZE_T bytes = PrivateBytes(app.process().Handle());
         int windows = CountWindows(app.process().Pid());
@@ -251,7 +347,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             std::printf("endurance: %u events in %.1f s\n", events, (GetTickCount64() - started) / 1000.0);
             for (int k = 0; k < Soak::kKinds; ++k)
                 if (count[k])
-                    std::printf("endurance: %6u x %-28s %8.1f ms each\n", count[k], names[k],
+                    std::printf("endurance: %6u x %-38s %8.1f ms each\n", count[k], names[k],
                                 static_cast<double>(spentMs[k]) / count[k]);
             // Slack for warming up: with file dialogs among the other input, Wine's libraries
             // grow by up to about 320 KB over the first few thousand events and then stay flat

@@ -57,8 +57,10 @@ protected:
         SetWindowPos(box, nullptr, rf.right + 5, rf.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(box).left == rf.right + 5; })) << "box not moved";
         int neighbour = board[1] == 0 ? 0 : 1;
-        drv::Click(app.View(), app.CellPoint(neighbour));
-        drv::KeyChord({VK_CONTROL}, 'O');
+        // Both must reach the game, or "nothing happened" would prove nothing: Click fails
+        // when the pointer is not over the game's window.
+        ASSERT_TRUE(drv::Click(app.View(), app.CellPoint(neighbour))) << "the press did not reach the view";
+        ASSERT_TRUE(drv::KeyChord({VK_CONTROL}, 'O')) << "Ctrl+O was not sent";
         drv::Pump(300);
         EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
     }
@@ -159,6 +161,7 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(rc.right - rc.left, 120) << "after dragging the corner";
     EXPECT_EQ(rc.bottom - rc.top, 180) << "after dragging the corner";
     ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ExpectBoardUnchanged("dragging the corner");
 
     PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
@@ -169,7 +172,6 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(rc.bottom - rc.top, 180) << "after minimise and restore";
     drv::SetForeground(app.Frame());
     ExpectBoardUnchanged("minimise and restore");
-    ExpectBoardUnchanged("dragging the corner");
     EXPECT_EQ(drv::Text(app.Frame()), L"Velmor");
 }
 

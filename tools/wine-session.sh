@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a command with a Wine prefix of its own: a copy of the build tree's prefix, made for
+# this run and removed after it. Runs started side by side (a make run beside a make test,
+# two make tests) then never share a wineserver, a desktop or a registry.
+# Usage: wine-session.sh BASE-PREFIX COMMAND [ARGS...]
+# The command finds its prefix in VELMOR_WINEPREFIX, which tools/wine-run.sh honours.
+set -e
+base="$1"
+shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/wine-run.sh" "$base"
+run=$(mktemp -d "$base.run-XXXXXX")
+# The base prefix is only ever copied, never run in, so it is never copied mid-write.
+cp -a "$base/." "$run/"
+export VELMOR_WINEPREFIX="$run"
+cleanup() {
+    WINEPREFIX="$run" /usr/lib/wine/wineserver -k 2>/dev/null
+    WINEPREFIX="$run" /usr/lib/wine/wineserver -w 2>/dev/null
+    rm -rf "$run"
+}
+trap 'cleanup; exit 130' INT TERM
+set +e
+"$@"
+rc=$?
+cleanup
+exit $rc
