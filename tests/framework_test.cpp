@@ -81,56 +81,37 @@ TEST_F(Routing, MenuItemsEnabledPaneAndEditCommandsNot)
         EXPECT_EQ(EnabledFromMenu(k.nID), k.enabled) << "command " << k.nID;
 }
 
+// Each key is toggled for real, so both of its states are seen, whatever the display's own.
 TEST_F(Routing, KeyPanesFollowTheToggleState)
 {
-    const struct { UINT nID; int vk; } panes[] = {
+    const struct { UINT nID; WORD vk; } panes[] = {
         {ID_INDICATOR_CAPS, VK_CAPITAL}, {ID_INDICATOR_NUM, VK_NUMLOCK}, {ID_INDICATOR_SCRL, VK_SCROLL}};
+    auto shown = [&](UINT nID) {
+        CCmdUI state;
+        state.m_nID = nID;
+        state.DoUpdate(&frame, FALSE);
+        EXPECT_TRUE(state.m_bEnableChanged) << "pane " << nID << " has an update handler";
+        return state.m_bEnabled;
+    };
+    auto toggle = [](WORD vk) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        return SendInput(2, in, sizeof(INPUT)) == 2;
+    };
     for (const auto& p : panes)
     {
-        CCmdUI state;
-        state.m_nID = p.nID;
-        state.DoUpdate(&frame, FALSE);
-        EXPECT_TRUE(state.m_bEnableChanged) << "pane " << p.nID << " has an update handler";
-        EXPECT_EQ(state.m_bEnabled, (GetKeyState(p.vk) & 1) ? TRUE : FALSE) << "pane " << p.nID;
-    }
-}
-
-TEST(MessageMaps, ChainToTheBaseClass)
-{
-    // Each class's own map is chained to its base's, ending at the command target's.
-    EXPECT_EQ(CMainFrame::GetThisMessageMap()->pBaseMap, CFrameWnd::GetThisMessageMap());
-    EXPECT_EQ(CVelmorView::GetThisMessageMap()->pBaseMap, CView::GetThisMessageMap());
-    EXPECT_EQ(CVelmorDoc::GetThisMessageMap()->pBaseMap, CDocument::GetThisMessageMap());
-    EXPECT_EQ(CVelmorApp::GetThisMessageMap()->pBaseMap, CWinApp::GetThisMessageMap());
-    EXPECT_EQ(CVelmorView::GetThisMessageMap()->nEntries, 2u) << "Scramble and the left button only";
-    EXPECT_EQ(CVelmorDoc::GetThisMessageMap()->nEntries, 0u);
-    const AFX_MSGMAP* p = CMainFrame::GetThisMessageMap();
-    int depth = 0;
-    for (; p->pBaseMap; p = p->pBaseMap)
-        ++depth;
-    EXPECT_EQ(p, CCmdTarget::GetThisMessageMap());
-    EXPECT_EQ(depth, 3) << "CMainFrame, CFrameWnd, CWnd";
-}
-
-TEST(MessageMaps, OwnEntriesInOrder)
-{
-    struct Entry { UINT nMessage; UINT nID; };
-    struct Case { const char* cls; const AFX_MSGMAP* map; std::vector<Entry> entries; };
-    const Case cases[] = {
-        {"CMainFrame", CMainFrame::GetThisMessageMap(),
-         {{WM_CREATE, 0}, {WM_COMMAND, ID_PRICE}, {WM_COMMAND, ID_INSTRUCTIONS}}},
-        {"CVelmorApp", CVelmorApp::GetThisMessageMap(),
-         {{WM_COMMAND, ID_APP_ABOUT}, {WM_COMMAND, ID_FILE_NEW}, {WM_COMMAND, ID_FILE_OPEN}}},
-        {"CVelmorView", CVelmorView::GetThisMessageMap(), {{WM_COMMAND, ID_SCRAMBLE}, {WM_LBUTTONDOWN, 0}}},
-    };
-    for (const Case& k : cases)
-    {
-        ASSERT_EQ(k.map->nEntries, k.entries.size()) << k.cls;
-        for (std::size_t i = 0; i < k.entries.size(); ++i)
-        {
-            EXPECT_EQ(k.map->lpEntries[i].nMessage, k.entries[i].nMessage) << k.cls << " entry " << i;
-            EXPECT_EQ(k.map->lpEntries[i].nID, k.entries[i].nID) << k.cls << " entry " << i;
-        }
+        const BOOL before = shown(p.nID);
+        ASSERT_TRUE(toggle(p.vk));
+        BOOL after = before;
+        for (int i = 0; i < 100 && after == before; ++i, Sleep(20))
+            after = shown(p.nID);
+        EXPECT_NE(after, before) << "pane " << p.nID << " after one toggle";
+        ASSERT_TRUE(toggle(p.vk));
+        for (int i = 0; i < 100 && after != before; ++i, Sleep(20))
+            after = shown(p.nID);
+        EXPECT_EQ(after, before) << "pane " << p.nID << " after toggling back";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "../app/Velmor.h"
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
@@ -114,6 +115,35 @@ TEST_F(ViewHandlers, ScrambleWorksOnASolvedBoardAndRepaints)
     }
     EXPECT_TRUE(matched) << "the board is the scramble of the clock's second";
     EXPECT_EQ(doc.m_nBlank, 0);
+}
+
+// The view lists only Scramble and the left button; everything else goes on to its base
+// classes and to Windows: the paint reaches CView, which has the view draw the board.
+TEST_F(ViewHandlers, OtherMessagesReachTheBaseClassesAndWindows)
+{
+    auto ink = [&] {
+        HDC dc = GetDC(pView->m_hWnd);
+        int n = 0;
+        for (int y = 0; y < 110; ++y)
+            for (int x = 0; x < 110; ++x)
+                n += GetPixel(dc, x, y) == RGB(0, 0, 0);
+        ReleaseDC(pView->m_hWnd, dc);
+        return n;
+    };
+    // The images the application object loads at start-up, which no unit test runs.
+    for (int i = 0; i < kTileImages; ++i)
+        theApp.m_hTileIcon[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(g_nTileIconID[i]));
+    HDC dc = GetDC(pView->m_hWnd);
+    RECT rc{0, 0, 110, 110};
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(pView->m_hWnd, dc);
+    ASSERT_EQ(ink(), 0);
+    InvalidateRect(pView->m_hWnd, nullptr, TRUE);
+    UpdateWindow(pView->m_hWnd);
+    EXPECT_GT(ink(), 300) << "the paint drew no board outlines";
+    EXPECT_TRUE(NothingInvalid()) << "the paint left the view invalid";
+    EXPECT_EQ(SendMessageW(pView->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(55, 55)), HTCLIENT) << "Windows' own answer";
+    std::fill(std::begin(theApp.m_hTileIcon), std::end(theApp.m_hTileIcon), nullptr);
 }
 
 } // namespace
