@@ -14,10 +14,12 @@ deps:
 build64: deps
 	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/win64 -j2
+	@sha256sum build/win64/velmor.exe
 
 build32: deps
 	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/win32 -j2
+	@sha256sum build/win32/velmor.exe
 
 # A picture of the solved board and all 26 tile images, for looking at.
 preview: deps

@@ -226,6 +226,58 @@ TEST(Strings, FileErrorsNameThePath)
     }
 }
 
+// Names the classic MAX_PATH limit would refuse get the extended form; nothing else changes.
+TEST(FileNames, LongNamesGetTheExtendedForm)
+{
+    const std::wstring at259 = L"C:\\" + std::wstring(256, L'a');  // the longest name that fits
+    const std::wstring deep = L"C:\\games\\" + std::wstring(300, L'b') + L"\\board.txt";
+    const std::wstring share = L"\\\\server\\share\\" + std::wstring(300, L'c') + L"\\board.txt";
+    struct Case { std::wstring in, out; const char* what; };
+    const Case cases[] = {
+        {L"", L"", "empty"},
+        {L"C:\\games\\board.txt", L"C:\\games\\board.txt", "short drive path"},
+        {L"\\\\server\\share\\board.txt", L"\\\\server\\share\\board.txt", "short UNC path"},
+        {at259, at259, "259 characters"},
+        {at259 + L"a", L"\\\\?\\" + at259 + L"a", "260 characters"},
+        {deep, L"\\\\?\\" + deep, "long drive path"},
+        {L"d" + deep.substr(1), L"\\\\?\\d" + deep.substr(1), "lower-case drive letter"},
+        {share, L"\\\\?\\UNC\\" + share.substr(2), "long UNC path"},
+        {L"\\\\?\\" + deep, L"\\\\?\\" + deep, "already extended"},
+        {L"\\\\?\\UNC\\" + share.substr(2), L"\\\\?\\UNC\\" + share.substr(2), "already extended UNC"},
+        {L"\\\\.\\" + deep, L"\\\\.\\" + deep, "device namespace"},
+        {deep.substr(3), deep.substr(3), "relative: not a full path"},
+    };
+    for (const Case& k : cases)
+    {
+        CString got = AfxExtendedPath(CString(k.in.c_str(), k.in.size()));
+        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out) << k.what;
+    }
+}
+
+// A relative or untidy long name is made full before the prefix goes on, since the
+// extended form would take "..", "." and "/" literally.
+TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
+{
+    wchar_t old[MAX_PATH], temp[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, old), 0u);
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp));
+    std::wstring dir = temp;  // ends with a backslash
+    const std::wstring part(280, L'x');
+    struct Case { std::wstring in, out; };
+    const Case cases[] = {
+        {part + L"\\board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
+        {L".\\sub\\..\\" + part + L"/board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
+        {L"short.txt", dir + L"short.txt"},
+    };
+    for (const Case& k : cases)
+    {
+        CString got = AfxFileSystemPath(k.in.c_str());
+        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out) << "for " << std::string(k.in.begin(), k.in.begin() + 12);
+    }
+    SetCurrentDirectoryW(old);
+}
+
 TEST(DocTemplate, DocumentStringFieldsAndDefaultTitle)
 {
     CSingleDocTemplate t(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass,
