@@ -278,6 +278,105 @@ TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
     SetCurrentDirectoryW(old);
 }
 
+// A document that notes the file errors it would show, instead of showing them.
+class NotingDoc : public CDocument
+{
+public:
+    struct Report { std::wstring path; DWORD dwError; BOOL bSaving; };
+    void ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL bSaving) override
+    {
+        reports.push_back({lpszPathName, dwError, bSaving});
+    }
+    std::vector<Report> reports;
+};
+
+// Folders nested under the temporary folder until the innermost path is longer than
+// MAX_PATH, made and removed through the extended form.
+class LongFolders
+{
+public:
+    LongFolders()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        std::wstring path = std::wstring(temp) + L"velmor-long-" + std::to_wstring(GetCurrentProcessId());
+        for (int i = 0; path.size() <= MAX_PATH || i == 0; ++i)
+        {
+            m_folders.push_back(path);
+            made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+            path += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + i));
+        }
+        m_folders.push_back(path);
+        made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+    }
+    ~LongFolders()
+    {
+        for (const std::wstring& file : files)
+            DeleteFileW((L"\\\\?\\" + file).c_str());
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+            RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
+    }
+    std::wstring Path(const wchar_t* name) const { return m_folders.back() + L"\\" + name; }
+
+    bool made = true;
+    std::vector<std::wstring> files;  // removed at the end
+
+private:
+    std::vector<std::wstring> m_folders;
+};
+
+LONGLONG SizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!GetFileAttributesExW((L"\\\\?\\" + path).c_str(), GetFileExInfoStandard, &fad))
+        return -1;
+    return (static_cast<LONGLONG>(fad.nFileSizeHigh) << 32) | fad.nFileSizeLow;
+}
+
+// The document's own file functions on long names, in the plain form and the extended one;
+// a file error names the file in the form it was given.
+TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
+{
+    LongFolders deep;
+    ASSERT_TRUE(deep.made) << "the long folders";
+    const std::wstring file = deep.Path(L"user data.txt"), missing = deep.Path(L"missing.txt");
+    const std::wstring noFolder = deep.Path(L"no such folder\\new.txt");
+    ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
+    deep.files = {file, missing};
+    for (const wchar_t* prefix : {L"", L"\\\\?\\"})
+    {
+        SCOPED_TRACE(*prefix ? "extended" : "plain");
+        HANDLE h = CreateFileW((L"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        ASSERT_TRUE(WriteFile(h, "data", 4, &n, nullptr));
+        CloseHandle(h);
+
+        NotingDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument((prefix + file).c_str())) << "open";
+        EXPECT_EQ(SizeOf(file), 4) << "the open changed the file";
+        EXPECT_TRUE(doc.OnSaveDocument((prefix + file).c_str())) << "save";
+        EXPECT_EQ(SizeOf(file), 0) << "the save did not empty the file";
+        ASSERT_TRUE(doc.reports.empty()) << "a file error for " << doc.reports[0].dwError;
+
+        struct Case { std::wstring path; BOOL bSaving; DWORD dwError; };
+        const Case cases[] = {
+            {prefix + missing, FALSE, ERROR_FILE_NOT_FOUND},
+            {prefix + noFolder, TRUE, ERROR_PATH_NOT_FOUND},
+        };
+        for (const Case& k : cases)
+        {
+            doc.reports.clear();
+            BOOL bOK = k.bSaving ? doc.OnSaveDocument(k.path.c_str()) : doc.OnOpenDocument(k.path.c_str());
+            EXPECT_FALSE(bOK);
+            ASSERT_EQ(doc.reports.size(), 1u) << (k.bSaving ? "saving" : "opening") << " reports once";
+            EXPECT_EQ(doc.reports[0].path, k.path) << "the path as given";
+            EXPECT_EQ(doc.reports[0].dwError, k.dwError);
+        }
+        EXPECT_EQ(SizeOf(missing), -1) << "opening created the missing file";
+    }
+}
+
 TEST(DocTemplate, DocumentStringFieldsAndDefaultTitle)
 {
     CSingleDocTemplate t(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass,
