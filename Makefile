@@ -2,9 +2,10 @@
 # make test  - install what is missing, build both targets, run every test under Wine
 # make bench - the benchmarks against their baselines, as a table
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
+# make screenshot - the README's picture of the running game, docs/velmor.png
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build64 build32 preview run test soak bench clean
+.PHONY: all deps build build64 build32 preview run screenshot test soak bench clean
 
 all: build
 
@@ -32,6 +33,9 @@ build: build64 build32 preview
 
 run: build64
 	@sh tools/run-game.sh
+
+screenshot: build64
+	@sh tools/run-game.sh --picture docs/velmor.png
 
 test: build
 	@sh tools/run-tests.sh

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Starts the 64-bit game under Wine. Without a display it runs on a virtual one,
 # saves a screenshot of the game to build/screenshot.png and ends it.
+# With --picture FILE it always runs on a virtual display, in a prefix of its own, and
+# saves the game's window alone, enlarged three times with whole pixels, to FILE.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe="$root/build/win64/velmor.exe"
@@ -8,16 +10,25 @@ prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
 
 if [ "$1" != "--inner" ]; then
+    if [ "$1" = "--picture" ]; then
+        [ -n "$2" ] || { echo "usage: run-game.sh --picture FILE" >&2; exit 2; }
+        case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
+        exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$picture"
+    fi
     if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
         exec "$run" "$prefix" "$exe"
     fi
     exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
 fi
+picture=$2
+# The picture's own prefix: a test run in the usual one shares its desktop with any program
+# started there.
+[ -n "$picture" ] && prefix="$root/build/win64/wineprefix-picture"
 
 "$run" "$prefix" "$exe" &
 pid=$!
 i=0
-until xdotool search --name '^Velmor$' >/dev/null 2>&1; do
+until window=$(xdotool search --name '^Velmor$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
     i=$((i + 1))
     if [ $i -gt 150 ]; then
         echo "run: the Velmor window did not appear" >&2
@@ -27,7 +38,17 @@ until xdotool search --name '^Velmor$' >/dev/null 2>&1; do
     sleep 0.2
 done
 sleep 1
-import -window root -crop 640x480+0+0 "$root/build/screenshot.png"
-echo "run: no display here, so the game ran on a virtual one; screenshot saved to build/screenshot.png"
+if [ -n "$picture" ]; then
+    shot=$(mktemp --suffix=.png)
+    import -window "$window" "$shot"
+    mkdir -p "$(dirname "$picture")"
+    # Whole pixels, and no time stamps in the file.
+    convert "$shot" -scale 300% -strip -define png:exclude-chunks=date,time "$picture"
+    rm -f "$shot"
+    echo "run: the game's window, enlarged three times, saved to $picture"
+else
+    import -window root -crop 640x480+0+0 "$root/build/screenshot.png"
+    echo "run: no display here, so the game ran on a virtual one; screenshot saved to build/screenshot.png"
+fi
 WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
 wait $pid 2>/dev/null || true
