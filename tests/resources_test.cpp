@@ -19,13 +19,17 @@
 
 #include "../res/resource.h"
 
-#ifndef VELMOR_EXE_PATH
-#error "VELMOR_EXE_PATH must name the built velmor.exe"
+#if !defined(VELMOR_EXE_PATH) || !defined(VELMOR_EXE32_PATH)
+#error "VELMOR_EXE_PATH and VELMOR_EXE32_PATH must name the built 64-bit and 32-bit velmor.exe"
 #endif
 
 namespace {
 
-const wchar_t* const kExe = VELMOR_EXE_PATH;
+// Both builds are read: resources are data, so a 64-bit test reads the 32-bit file too.
+struct Target { const char* name; const wchar_t* exe; };
+const Target kTargets[] = {{"win64", VELMOR_EXE_PATH}, {"win32", VELMOR_EXE32_PATH}};
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) { return info.param.name; }
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
@@ -33,7 +37,7 @@ std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 class ExeResources
 {
 public:
-    ExeResources() : m_h(LoadLibraryExW(kExe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+    explicit ExeResources(const wchar_t* exe) : m_h(LoadLibraryExW(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
     ~ExeResources()
     {
         if (m_h)
@@ -61,16 +65,18 @@ private:
 // ---------------------------------------------------------------------------
 // Version resource
 
-class Version : public ::testing::Test
+class Version : public ::testing::TestWithParam<Target>
 {
 protected:
     void SetUp() override
     {
+        const wchar_t* exe = GetParam().exe;
+        ASSERT_NE(GetFileAttributesW(exe), INVALID_FILE_ATTRIBUTES) << "no " << Narrow(exe) << ": build both targets";
         DWORD dwHandle = 0;
-        DWORD size = GetFileVersionInfoSizeW(kExe, &dwHandle);
-        ASSERT_GT(size, 0u) << "velmor.exe has no version resource, error " << GetLastError();
+        DWORD size = GetFileVersionInfoSizeW(exe, &dwHandle);
+        ASSERT_GT(size, 0u) << Narrow(exe) << " has no version resource, error " << GetLastError();
         m_data.resize(size);
-        ASSERT_TRUE(GetFileVersionInfoW(kExe, 0, size, m_data.data())) << "error " << GetLastError();
+        ASSERT_TRUE(GetFileVersionInfoW(exe, 0, size, m_data.data())) << "error " << GetLastError();
     }
 
     // A value of the resource by its sub-block path, with its length as VerQueryValue gives it.
@@ -88,7 +94,7 @@ protected:
     std::vector<BYTE> m_data;
 };
 
-TEST_F(Version, FixedPartIsVersionTwoOfAnApplication)
+TEST_P(Version, FixedPartIsVersionTwoOfAnApplication)
 {
     UINT len = 0;
     auto* pInfo = static_cast<const VS_FIXEDFILEINFO*>(Query(L"\\", &len));
@@ -105,7 +111,7 @@ TEST_F(Version, FixedPartIsVersionTwoOfAnApplication)
 }
 
 // The one translation is US English in Unicode, and the strings lie under its own block.
-TEST_F(Version, StringsUnderTheUsEnglishUnicodeTranslation)
+TEST_P(Version, StringsUnderTheUsEnglishUnicodeTranslation)
 {
     UINT len = 0;
     auto* pLang = static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", &len));
@@ -199,10 +205,10 @@ std::vector<std::wstring> DialogTexts(const std::string& bytes)
 }
 
 // What the Properties show is what the About box says.
-TEST_F(Version, TextsAgreeWithTheAboutBox)
+TEST_P(Version, TextsAgreeWithTheAboutBox)
 {
-    ExeResources exe;
-    ASSERT_NE(exe.Handle(), nullptr) << "cannot load velmor.exe as data, error " << GetLastError();
+    ExeResources exe(GetParam().exe);
+    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
     auto about = exe.Bytes(RT_DIALOG, IDD_ABOUTBOX);
     ASSERT_TRUE(about) << "no About box template";
     std::vector<std::wstring> texts = DialogTexts(*about);
@@ -249,11 +255,15 @@ BOOL CALLBACK OnType(HMODULE h, LPWSTR type, LONG_PTR param)
     return TRUE;
 }
 
+INSTANTIATE_TEST_SUITE_P(BothTargets, Version, ::testing::ValuesIn(kTargets), TargetName);
+
 // The scripts state their language, so no resource comes out in the build machine's.
-TEST(ResourceLanguage, EveryResourceIsUsEnglish)
+class ResourceLanguage : public ::testing::TestWithParam<Target> {};
+
+TEST_P(ResourceLanguage, EveryResourceIsUsEnglish)
 {
-    ExeResources exe;
-    ASSERT_NE(exe.Handle(), nullptr) << "cannot load velmor.exe as data, error " << GetLastError();
+    ExeResources exe(GetParam().exe);
+    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
     ResourceList list;
     ASSERT_TRUE(EnumResourceTypesW(exe.Handle(), OnType, reinterpret_cast<LONG_PTR>(&list)));
     // 28 icons and their groups, menu, accelerators, dialog, strings, version and manifest.
@@ -261,6 +271,8 @@ TEST(ResourceLanguage, EveryResourceIsUsEnglish)
     for (const std::string& other : list.others)
         ADD_FAILURE() << other;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothTargets, ResourceLanguage, ::testing::ValuesIn(kTargets), TargetName);
 
 // ---------------------------------------------------------------------------
 // A small XML reader: enough to tell a well-formed document and walk its elements.
@@ -528,12 +540,12 @@ void FindAll(const XmlElement& e, const std::string& localName, std::vector<cons
         FindAll(c, localName, out);
 }
 
-class Manifest : public ::testing::Test
+class Manifest : public ::testing::TestWithParam<Target>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(exe.Handle(), nullptr) << "cannot load velmor.exe as data, error " << GetLastError();
+        ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
         auto bytes = exe.Bytes(RT_MANIFEST, 1);  // the one Windows reads when a process starts
         ASSERT_TRUE(bytes) << "no manifest (RT_MANIFEST 1) in velmor.exe";
         XmlReader reader;
@@ -552,11 +564,11 @@ protected:
         return e;
     }
 
-    ExeResources exe;
+    ExeResources exe{GetParam().exe};
     XmlElement root;
 };
 
-TEST_F(Manifest, IsAnAssemblyOfVersionOneNamespace)
+TEST_P(Manifest, IsAnAssemblyOfVersionOneNamespace)
 {
     EXPECT_EQ(root.LocalName(), "assembly");
     EXPECT_EQ(root.Attribute("xmlns"), "urn:schemas-microsoft-com:asm.v1");
@@ -569,7 +581,7 @@ TEST_F(Manifest, IsAnAssemblyOfVersionOneNamespace)
 
 // asInvoker: never elevated, and with a requested level Windows neither virtualises the
 // program's files and registry nor guesses that it is an installer.
-TEST_F(Manifest, RunsAtTheInvokersLevel)
+TEST_P(Manifest, RunsAtTheInvokersLevel)
 {
     const XmlElement* trust = At({"trustInfo"});
     ASSERT_NE(trust, nullptr) << "no trustInfo";
@@ -583,7 +595,7 @@ TEST_F(Manifest, RunsAtTheInvokersLevel)
     EXPECT_EQ(levels.size(), 1u) << "one execution level only";
 }
 
-TEST_F(Manifest, SupportsVistaToWindowsElevenOnly)
+TEST_P(Manifest, SupportsVistaToWindowsElevenOnly)
 {
     const XmlElement* compat = At({"compatibility"});
     ASSERT_NE(compat, nullptr) << "no compatibility";
@@ -612,7 +624,7 @@ TEST_F(Manifest, SupportsVistaToWindowsElevenOnly)
 
 // The classic controls stay (no common-controls 6 dependency), and the program is not yet
 // DPI-aware: it draws at fixed pixel sizes.
-TEST_F(Manifest, AsksForNoDependencyAndNoDpiAwareness)
+TEST_P(Manifest, AsksForNoDependencyAndNoDpiAwareness)
 {
     for (const char* name : {"dependency", "dependentAssembly", "windowsSettings", "dpiAware", "dpiAwareness"})
     {
@@ -621,5 +633,7 @@ TEST_F(Manifest, AsksForNoDependencyAndNoDpiAwareness)
         EXPECT_TRUE(found.empty()) << "the manifest has " << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothTargets, Manifest, ::testing::ValuesIn(kTargets), TargetName);
 
 } // namespace

@@ -4,6 +4,10 @@ if(VELMOR_RUN_UNDER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
+# The 32-bit build's exe, whose resources the unit tests read as well; `make` builds it
+# beside this build tree.
+set(VELMOR_WIN32_EXE "${CMAKE_BINARY_DIR}/../win32/velmor.exe" CACHE FILEPATH "The 32-bit velmor.exe")
+
 # Wine sees the Unix root as drive Z:.
 set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
@@ -13,7 +17,8 @@ add_executable(velmor_tests
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
-                                                VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>")
+                                                VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                                VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
 # The version functions are for the test alone: the game itself never reads its own version.
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main version)
 add_dependencies(velmor_tests velmor)
