@@ -2,9 +2,10 @@
 # make test  - install what is missing, build both targets, run every test under Wine
 # make bench - the benchmarks against their baselines, as a table
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
+# make screenshot - the README's picture of the running game, docs/velmor.png
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build64 build32 preview run test soak bench clean
+.PHONY: all deps build build64 build32 preview run screenshot test soak bench clean
 
 all: build
 
@@ -14,10 +15,12 @@ deps:
 build64: deps
 	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/win64 -j2
+	@sha256sum build/win64/velmor.exe
 
 build32: deps
 	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/win32 -j2
+	@sha256sum build/win32/velmor.exe
 
 # A picture of the solved board and all 26 tile images, for looking at.
 preview: deps
@@ -30,6 +33,9 @@ build: build64 build32 preview
 
 run: build64
 	@sh tools/run-game.sh
+
+screenshot: build64
+	@sh tools/run-game.sh --picture docs/velmor.png
 
 test: build
 	@sh tools/run-tests.sh

@@ -284,6 +284,17 @@ CString AfxFormatString1(UINT nID, const CString& str1);
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 
+// ---------------------------------------------------------------------------
+// File names
+
+// A full path as Windows' file functions take it at any length: one that the classic
+// MAX_PATH limit would refuse gets the extended prefix (\\?\C:\..., \\?\UNC\server\share\...);
+// shorter paths, paths already extended, device paths and other forms come back unchanged.
+CString AfxExtendedPath(const CString& strFullPath);
+// The name made full (relative parts resolved) and then extended if it is long: what the
+// framework hands to the file functions. Messages show the user's own form instead.
+CString AfxFileSystemPath(LPCWSTR lpszPath);
+
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetResourceHandle();

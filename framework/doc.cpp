@@ -15,6 +15,14 @@ CString FullPathOf(LPCWSTR lpszPath)
     return full;
 }
 
+bool StartsWith(const CString& s, const wchar_t* prefix)
+{
+    std::size_t n = 0;
+    while (prefix[n])
+        ++n;
+    return s.size() >= n && s.substr(0, n) == prefix;
+}
+
 CString FileNameOf(const CString& path)
 {
     std::size_t pos = path.find_last_of(L"\\/");
@@ -22,6 +30,23 @@ CString FileNameOf(const CString& path)
 }
 
 } // namespace
+
+CString AfxExtendedPath(const CString& strFullPath)
+{
+    // MAX_PATH counts the terminating null, so 259 characters are the most that fit.
+    if (strFullPath.size() < MAX_PATH || StartsWith(strFullPath, L"\\\\?\\") || StartsWith(strFullPath, L"\\\\.\\"))
+        return strFullPath;
+    const wchar_t c = static_cast<wchar_t>(strFullPath[0] | 0x20);
+    if (c >= L'a' && c <= L'z' && strFullPath[1] == L':' && strFullPath[2] == L'\\')
+        return L"\\\\?\\" + strFullPath;
+    if (StartsWith(strFullPath, L"\\\\"))
+        return L"\\\\?\\UNC\\" + strFullPath.substr(2);
+    return strFullPath;
+}
+
+// The extended form turns off the system's own clean-up of a name, so the name is made
+// full first: "..", "." and forward slashes are resolved before the prefix goes on.
+CString AfxFileSystemPath(LPCWSTR lpszPath) { return AfxExtendedPath(FullPathOf(lpszPath)); }
 
 const CRuntimeClass CDocument::runtimeClass = afx::AbstractClass("CDocument", &CCmdTarget::runtimeClass);
 const CRuntimeClass* CDocument::GetRuntimeClass() const { return &runtimeClass; }
@@ -63,8 +88,8 @@ BOOL CDocument::OnNewDocument()
 BOOL CDocument::OnOpenDocument(LPCWSTR lpszPathName)
 {
     // Others may read the file while it is open, but not change it.
-    HANDLE hFile = CreateFileW(lpszPathName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hFile = CreateFileW(AfxFileSystemPath(lpszPathName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
         // Read first: the order of arguments is unspecified, and building the path calls the system.
@@ -89,14 +114,15 @@ BOOL CDocument::OnSaveDocument(LPCWSTR lpszPathName)
 {
     // Windows refuses to write over a read-only file, but Wine run as root does not: the
     // attribute is honoured here too, so that such a file is never emptied.
-    DWORD dwAttributes = GetFileAttributesW(lpszPathName);
+    const CString strSystemPath = AfxFileSystemPath(lpszPathName);
+    DWORD dwAttributes = GetFileAttributesW(strSystemPath.c_str());
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) &&
         !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
     {
         ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), ERROR_ACCESS_DENIED, TRUE);
         return FALSE;
     }
-    HANDLE hFile = CreateFileW(lpszPathName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE hFile = CreateFileW(strSystemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
@@ -220,7 +246,8 @@ BOOL CDocument::DoFileSave()
 {
     // Only a file this run has saved is written again without asking; a file that was
     // opened holds the user's data, and the Save As dialog asks before replacing it.
-    DWORD dwAttrib = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(m_strPathName.c_str());
+    DWORD dwAttrib = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES
+                                           : GetFileAttributesW(AfxFileSystemPath(m_strPathName.c_str()).c_str());
     if (!m_bPathFromSave || dwAttrib == INVALID_FILE_ATTRIBUTES || (dwAttrib & FILE_ATTRIBUTE_READONLY))
         return DoSave(nullptr);
     return DoSave(m_strPathName.c_str());

@@ -207,6 +207,157 @@ TEST(Strings, FileErrorsNameThePath)
     }
 }
 
+// Names the classic MAX_PATH limit would refuse get the extended form; nothing else changes.
+TEST(FileNames, LongNamesGetTheExtendedForm)
+{
+    const std::wstring at259 = L"C:\\" + std::wstring(256, L'a');  // the longest name that fits
+    const std::wstring deep = L"C:\\games\\" + std::wstring(300, L'b') + L"\\board.txt";
+    const std::wstring share = L"\\\\server\\share\\" + std::wstring(300, L'c') + L"\\board.txt";
+    struct Case { std::wstring in, out; const char* what; };
+    const Case cases[] = {
+        {L"", L"", "empty"},
+        {L"C:\\games\\board.txt", L"C:\\games\\board.txt", "short drive path"},
+        {L"\\\\server\\share\\board.txt", L"\\\\server\\share\\board.txt", "short UNC path"},
+        {at259, at259, "259 characters"},
+        {at259 + L"a", L"\\\\?\\" + at259 + L"a", "260 characters"},
+        {deep, L"\\\\?\\" + deep, "long drive path"},
+        {L"d" + deep.substr(1), L"\\\\?\\d" + deep.substr(1), "lower-case drive letter"},
+        {share, L"\\\\?\\UNC\\" + share.substr(2), "long UNC path"},
+        {L"\\\\?\\" + deep, L"\\\\?\\" + deep, "already extended"},
+        {L"\\\\?\\UNC\\" + share.substr(2), L"\\\\?\\UNC\\" + share.substr(2), "already extended UNC"},
+        {L"\\\\.\\" + deep, L"\\\\.\\" + deep, "device namespace"},
+        {deep.substr(3), deep.substr(3), "relative: not a full path"},
+    };
+    for (const Case& k : cases)
+    {
+        CString got = AfxExtendedPath(CString(k.in.c_str(), k.in.size()));
+        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out) << k.what;
+    }
+}
+
+// A relative or untidy long name is made full before the prefix goes on, since the
+// extended form would take "..", "." and "/" literally.
+TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
+{
+    wchar_t old[MAX_PATH], temp[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, old), 0u);
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp));
+    std::wstring dir = temp;  // ends with a backslash
+    const std::wstring part(280, L'x');
+    struct Case { std::wstring in, out; };
+    const Case cases[] = {
+        {part + L"\\board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
+        {L".\\sub\\..\\" + part + L"/board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
+        {L"short.txt", dir + L"short.txt"},
+    };
+    for (const Case& k : cases)
+    {
+        CString got = AfxFileSystemPath(k.in.c_str());
+        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out) << "for " << std::string(k.in.begin(), k.in.begin() + 12);
+    }
+    SetCurrentDirectoryW(old);
+}
+
+// A document that notes the file errors it would show, instead of showing them.
+class NotingDoc : public CDocument
+{
+public:
+    struct Report { std::wstring path; DWORD dwError; BOOL bSaving; };
+    void ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL bSaving) override
+    {
+        reports.push_back({lpszPathName, dwError, bSaving});
+    }
+    std::vector<Report> reports;
+};
+
+// Folders nested under the temporary folder until the innermost path is longer than
+// MAX_PATH, made and removed through the extended form.
+class LongFolders
+{
+public:
+    LongFolders()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        std::wstring path = std::wstring(temp) + L"velmor-long-" + std::to_wstring(GetCurrentProcessId());
+        for (int i = 0; path.size() <= MAX_PATH || i == 0; ++i)
+        {
+            m_folders.push_back(path);
+            made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+            path += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + i));
+        }
+        m_folders.push_back(path);
+        made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+    }
+    ~LongFolders()
+    {
+        for (const std::wstring& file : files)
+            DeleteFileW((L"\\\\?\\" + file).c_str());
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+            RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
+    }
+    std::wstring Path(const wchar_t* name) const { return m_folders.back() + L"\\" + name; }
+
+    bool made = true;
+    std::vector<std::wstring> files;  // removed at the end
+
+private:
+    std::vector<std::wstring> m_folders;
+};
+
+LONGLONG SizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!GetFileAttributesExW((L"\\\\?\\" + path).c_str(), GetFileExInfoStandard, &fad))
+        return -1;
+    return (static_cast<LONGLONG>(fad.nFileSizeHigh) << 32) | fad.nFileSizeLow;
+}
+
+// The document's own file functions on long names, in the plain form and the extended one;
+// a file error names the file in the form it was given.
+TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
+{
+    LongFolders deep;
+    ASSERT_TRUE(deep.made) << "the long folders";
+    const std::wstring file = deep.Path(L"user data.txt"), missing = deep.Path(L"missing.txt");
+    const std::wstring noFolder = deep.Path(L"no such folder\\new.txt");
+    ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
+    deep.files = {file, missing};
+    for (const wchar_t* prefix : {L"", L"\\\\?\\"})
+    {
+        SCOPED_TRACE(*prefix ? "extended" : "plain");
+        HANDLE h = CreateFileW((L"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        ASSERT_TRUE(WriteFile(h, "data", 4, &n, nullptr));
+        CloseHandle(h);
+
+        NotingDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument((prefix + file).c_str())) << "open";
+        EXPECT_EQ(SizeOf(file), 4) << "the open changed the file";
+        EXPECT_TRUE(doc.OnSaveDocument((prefix + file).c_str())) << "save";
+        EXPECT_EQ(SizeOf(file), 0) << "the save did not empty the file";
+        ASSERT_TRUE(doc.reports.empty()) << "a file error for " << doc.reports[0].dwError;
+
+        struct Case { std::wstring path; BOOL bSaving; DWORD dwError; };
+        const Case cases[] = {
+            {prefix + missing, FALSE, ERROR_FILE_NOT_FOUND},
+            {prefix + noFolder, TRUE, ERROR_PATH_NOT_FOUND},
+        };
+        for (const Case& k : cases)
+        {
+            doc.reports.clear();
+            BOOL bOK = k.bSaving ? doc.OnSaveDocument(k.path.c_str()) : doc.OnOpenDocument(k.path.c_str());
+            EXPECT_FALSE(bOK);
+            ASSERT_EQ(doc.reports.size(), 1u) << (k.bSaving ? "saving" : "opening") << " reports once";
+            EXPECT_EQ(doc.reports[0].path, k.path) << "the path as given";
+            EXPECT_EQ(doc.reports[0].dwError, k.dwError);
+        }
+        EXPECT_EQ(SizeOf(missing), -1) << "opening created the missing file";
+    }
+}
+
 TEST(DocTemplate, DocumentStringFieldsAndDefaultTitle)
 {
     CSingleDocTemplate t(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass,

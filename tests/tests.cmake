@@ -4,15 +4,24 @@ if(VELMOR_RUN_UNDER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
+# The 32-bit build's exe, whose resources the unit tests read as well; `make` builds it
+# beside this build tree.
+set(VELMOR_WIN32_EXE "${CMAKE_BINARY_DIR}/../win32/velmor.exe" CACHE FILEPATH "The 32-bit velmor.exe")
+
 # Wine sees the Unix root as drive Z:.
 set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
 add_executable(velmor_tests
   tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
+  tests/resources_test.cpp
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_tests)
-target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
-target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main)
+target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
+                                                VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                                VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
+# The version functions are for the test alone: the game itself never reads its own version.
+target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main version)
+add_dependencies(velmor_tests velmor)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
@@ -31,6 +40,11 @@ if(VELMOR_RUN_UNDER_WINE)
   # The end-to-end tests share one desktop and one pointer, so they run alone.
   add_test(NAME end_to_end COMMAND velmor_e2e --gtest_brief=1)
   set_tests_properties(end_to_end PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
+  # Two builds from copies of the source in other folders, at other times, give the same bytes.
+  add_test(NAME build_reproducible
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
+  set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200)
   add_test(NAME icons_reproducible
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
 endif()

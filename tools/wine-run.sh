@@ -24,6 +24,14 @@ if [ ! -f "$prefix/.velmor-ready" ]; then
             $WINE reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
             $WINE reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
             $WINESERVER -w
+            # This Wine does not find its own fonts (fonts-wine) by itself: without them the
+            # caption's buttons are letters and dialogs use a Linux substitute font.
+            fonts=/usr/share/wine/fonts
+            if [ ! -f "$fonts/marlett.ttf" ]; then
+                echo "wine-run: Wine's fonts are missing from $fonts (package fonts-wine)" >&2
+                exit 1
+            fi
+            cp "$fonts"/* "$prefix/drive_c/windows/Fonts/"
             touch "$prefix/.velmor-ready"
         fi
     ) 9>"$prefix.lock"

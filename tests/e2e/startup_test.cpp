@@ -112,32 +112,41 @@ TEST(Startup, UnopenableFileShowsTheFileErrorAndEnds)
     EXPECT_EQ(after, "kept");
 }
 
-TEST(Startup, NameLongerThanTheClassicPathLimit)
+// Windows refuses such names in the plain form; the program passes them on extended, so
+// either form the user gives opens, and a message shows the name in the form given.
+TEST(Startup, NamesLongerThanTheClassicPathLimit)
 {
     e2e::TempDir dir;
-    // Folders made through the long-path prefix, then the plain name given to the program.
-    std::wstring path = dir.path();
-    for (int i = 0; i < 6; ++i)
-    {
-        path += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
-        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << "folder " << i;
-    }
-    path += L"\\board.txt";
+    e2e::LongFolder deep(dir);
+    ASSERT_TRUE(deep.Made()) << "the long folders";
+    const std::wstring path = deep.Path(L"board.txt");
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
-    ASSERT_TRUE(e2e::WriteFileBytes(L"\\\\?\\" + path, "long"));
-    // The program uses no fixed-size path buffers, so the name opens like any other.
-    e2e::Velmor app;
-    EXPECT_TRUE(app.Start({path})) << "no window for a name of " << path.size() << " characters";
-    EXPECT_EQ(app.WaitBox(300), nullptr) << "a message for a long name";
-    EXPECT_TRUE(app.Close());
-    std::string after;
-    ASSERT_TRUE(e2e::ReadFileBytes(L"\\\\?\\" + path, after));
-    EXPECT_EQ(after, "long");
-    for (int i = 5; i >= 0; --i)
+    ASSERT_TRUE(e2e::WriteFileBytes(e2e::Extended(path), "long"));
+    struct Form { const char* name; std::wstring path; };
+    for (const Form& k : {Form{"plain", path}, Form{"extended", e2e::Extended(path)}})
     {
-        DeleteFileW((L"\\\\?\\" + path).c_str());
-        path = path.substr(0, path.find_last_of(L'\\'));
-        RemoveDirectoryW((L"\\\\?\\" + path).c_str());
+        SCOPED_TRACE(k.name);
+        Velmor app;
+        EXPECT_TRUE(app.Start({k.path})) << "no window for a name of " << k.path.size() << " characters";
+        EXPECT_EQ(app.WaitBox(300), nullptr) << "a message for a long name";
+        EXPECT_TRUE(app.Close());
+        std::string after;
+        ASSERT_TRUE(e2e::ReadFileBytes(e2e::Extended(path), after));
+        EXPECT_EQ(after, "long");
+    }
+
+    const std::wstring missing = deep.Path(L"missing.txt");
+    for (const Form& k : {Form{"plain", missing}, Form{"extended", e2e::Extended(missing)}})
+    {
+        SCOPED_TRACE(k.name);
+        Velmor app;
+        ASSERT_TRUE(app.Start({k.path}, false));
+        HWND box = app.WaitBox(20000);
+        ASSERT_NE(box, nullptr) << "no message for a missing long name";
+        EXPECT_EQ(e2e::Narrow(drv::MessageBoxText(box)), e2e::Narrow(k.path + L" was not found."));
+        ASSERT_TRUE(drv::SetForeground(box));
+        ASSERT_TRUE(drv::Key(VK_RETURN));
+        EXPECT_TRUE(app.process().WaitExit(10000)) << "the program went on after the message";
     }
 }
 

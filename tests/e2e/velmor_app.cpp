@@ -186,6 +186,38 @@ TempDir::~TempDir()
     RemoveDirectoryW(m_path.c_str());
 }
 
+LongFolder::LongFolder(const TempDir& dir)
+{
+    std::wstring path = dir.path();
+    for (int i = 0; path.size() <= MAX_PATH; ++i)
+    {
+        path += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
+        m_folders.push_back(path);
+        m_made = m_made && CreateDirectoryW(Extended(path).c_str(), nullptr);
+    }
+}
+
+LongFolder::~LongFolder()
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Extended(m_folders.back() + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            {
+                std::wstring p = Extended(Path(fd.cFileName));
+                SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(p.c_str());
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+        RemoveDirectoryW(Extended(*it).c_str());
+}
+
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

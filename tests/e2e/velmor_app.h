@@ -33,6 +33,27 @@ private:
     std::wstring m_path;
 };
 
+// Folders nested under a TempDir until the innermost one's path is longer than the classic
+// MAX_PATH limit; made and removed, with any files inside, through the extended form.
+class LongFolder
+{
+public:
+    explicit LongFolder(const TempDir& dir);
+    ~LongFolder();
+    LongFolder(const LongFolder&) = delete;
+    LongFolder& operator=(const LongFolder&) = delete;
+    bool Made() const { return m_made; }
+    // A name inside the innermost folder, in the plain form.
+    std::wstring Path(const std::wstring& name) const { return m_folders.back() + L"\\" + name; }
+
+private:
+    std::vector<std::wstring> m_folders;
+    bool m_made = true;
+};
+
+// The extended form of a full drive path: \\?\ in front.
+inline std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
+
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // The file's bytes, or nullopt-like false when it cannot be read.
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);

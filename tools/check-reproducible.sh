@@ -1,0 +1,57 @@
+#!/bin/sh
+# Builds velmor.exe twice from copies of the source in two different folders, one after the
+# other, and checks that both builds give the same bytes.
+# Usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN...   (e.g. cmake/mingw64.cmake)
+set -u
+
+if [ $# -lt 3 ]; then
+    echo "usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN..." >&2
+    exit 2
+fi
+src=$(cd "$1" && pwd)
+work=$2
+shift 2
+
+fail() {
+    echo "check-reproducible: $*" >&2
+    exit 1
+}
+
+# The tracked files as they are now, without the build tree.
+copy_source() {
+    mkdir -p "$2" || fail "cannot create $2"
+    if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$1" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$2" || fail "cannot copy $1 to $2"
+    else
+        (cd "$1" && tar --exclude=./build -cf - .) | tar -xf - -C "$2" || fail "cannot copy $1 to $2"
+    fi
+}
+
+rm -rf "$work"
+status=0
+for toolchain in "$@"; do
+    name=$(basename "$toolchain" .cmake)
+    for run in first second; do
+        # Different depths and names, so that no folder name can hide in the output.
+        tree="$work/$name-$run"
+        [ "$run" = second ] && tree="$work/$name-$run/a/deeper/folder"
+        copy_source "$src" "$tree/src"
+        log="$work/$name-$run.log"
+        if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$toolchain" \
+                   -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF &&
+               cmake --build "$tree/out" --target velmor -j2; } >"$log" 2>&1; then
+            tail -n 20 "$log" >&2
+            fail "$name: the $run build failed (log in $log)"
+        fi
+    done
+    a="$work/$name-first/out/velmor.exe"
+    b="$work/$name-second/a/deeper/folder/out/velmor.exe"
+    if cmp -s "$a" "$b"; then
+        echo "check-reproducible: $name: both builds give the same bytes, sha256 $(sha256sum "$a" | cut -d' ' -f1)"
+    else
+        echo "check-reproducible: $name: the two builds differ:" >&2
+        cmp -l "$a" "$b" | head -n 10 >&2
+        status=1
+    fi
+done
+exit "$status"
