@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../app/Velmor.h"
@@ -108,12 +110,6 @@ TEST(Layout, ImagePositionsFollowTheIntegerCentre)
         POINT c = BoardCentre(k.w, k.h);
         EXPECT_EQ(c.x + g_nCellX[k.cell], k.x) << k.w << "x" << k.h << " cell " << k.cell;
         EXPECT_EQ(c.y + g_nCellY[k.cell], k.y) << k.w << "x" << k.h << " cell " << k.cell;
-    }
-    for (int c = 0; c < kBoardCells; ++c)
-    {
-        EXPECT_EQ(g_nCellX[c], kCells[c].x) << "cell " << c;
-        EXPECT_EQ(g_nCellY[c], kCells[c].y) << "cell " << c;
-        EXPECT_EQ(g_nCellImageOffset[c], kCells[c].up ? 0 : 13) << "cell " << c;
     }
 }
 
@@ -331,12 +327,66 @@ TEST_F(BoardDrawing, MissingImageLeavesTheBackground)
     ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, icons, 14);
 }
 
-TEST_F(BoardDrawing, TileImagesComeFromTheirResources)
+// Each slot of the image table shows the icon file of its tile and form, through the
+// resource script: resource IDs, script and files could each be out of step.
+TEST_F(BoardDrawing, TileImagesComeFromTheirFiles)
 {
-    const UINT ids[kTileImages] = {137, 132, 133, 134, 135, 136, 143, 144, 145, 146, 147, 148, 149,
-                                   150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162};
     for (int i = 0; i < kTileImages; ++i)
-        EXPECT_EQ(g_nTileIconID[i], ids[i]) << "slot " << i;
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/tile%02d_%s.ico", i % 13, i < 13 ? "up" : "down");
+        const std::string path = std::string(VELMOR_RES_DIR) + name;
+        HICON file = static_cast<HICON>(LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+        ASSERT_NE(file, nullptr) << path;
+        const Pixels expected = ReadIcon(file);
+        DestroyIcon(file);
+        EXPECT_EQ(m_pixels[i].opaque, expected.opaque) << "slot " << i << " and " << name;
+        EXPECT_EQ(m_pixels[i].colour, expected.colour) << "slot " << i << " and " << name;
+    }
+}
+
+// What the player sees of a cell is where a press finds it: each image in a colour of its
+// own, and every pixel the hit test gives a cell shows that cell's colour, but on the seams,
+// where a neighbour drawn later covers it.
+TEST(BoardDrawingOrder, EachCellsPictureLiesWhereThePressFindsIt)
+{
+    HICON icons[kTileImages];
+    COLORREF colours[kTileImages];
+    for (int i = 0; i < kTileImages; ++i)
+    {
+        colours[i] = RGB(40 + 8 * i, 255 - 8 * i, 128);
+        icons[i] = MakeSolidTriangle(i < 13, colours[i]);
+    }
+    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Surface s(110, 110);
+    s.Fill(RGB(255, 255, 255));
+    DrawBoard(s.dc(), 110, 110, solved, icons);
+    std::array<int, kBoardCells> own{}, seam{}, other{};
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 110; ++x)
+        {
+            const int c = BoardHitTest(110, 110, x, y);
+            if (c < 0)
+                continue;
+            auto row = [](int cell) { return cell < 3 ? 0 : cell < 8 ? 1 : 2; };
+            auto colourOf = [&](int cell) { return Surface::ToPixel(colours[cell + (kCells[cell].up ? 0 : 13)]); };
+            const DWORD got = s.At(x, y);
+            if (got == colourOf(c))
+                ++own[c];
+            else if ((c > 0 && row(c - 1) == row(c) && got == colourOf(c - 1)) ||
+                     (c < kBoardCells - 1 && row(c + 1) == row(c) && got == colourOf(c + 1)))
+                ++seam[c];
+            else
+                ++other[c];
+        }
+    for (int c = 0; c < kBoardCells; ++c)
+    {
+        EXPECT_EQ(other[c], 0) << "cell " << c << ": pixels that show neither it nor a neighbour";
+        EXPECT_LE(seam[c], 32) << "cell " << c << ": more than one seam column";
+        EXPECT_EQ(own[c] + seam[c], 512) << "cell " << c;
+    }
+    for (HICON h : icons)
+        DestroyIcon(h);
 }
 
 } // namespace
