@@ -505,7 +505,15 @@ bool SetForeground(HWND hwnd)
             ShowWindow(root, SW_RESTORE);
         BringWindowToTop(root);
         SetForegroundWindow(root);
-        if (WaitUntil([&] { return GetForegroundWindow() == root; }, kForegroundWaitMs))
+        // Keys reach a program only once its own thread has taken the activation and given a
+        // window the focus; until then Wine drops them.
+        if (WaitUntil([&] {
+                GUITHREADINFO gi{};
+                gi.cbSize = sizeof(gi);
+                return GetForegroundWindow() == root &&
+                       GetGUIThreadInfo(GetWindowThreadProcessId(root, nullptr), &gi) && gi.hwndActive == root &&
+                       gi.hwndFocus != nullptr;
+            }, kForegroundWaitMs))
             return true;
     }
     return false;

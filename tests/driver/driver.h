@@ -110,7 +110,8 @@ bool Release(HWND hwnd, POINT client, int button = 0);
 bool Key(WORD vk);
 bool KeyChord(std::initializer_list<WORD> mods, WORD vk);
 bool TypeText(const std::wstring& text);
-// Brings the window's top-level ancestor to the foreground and waits until it is there.
+// Brings the window's top-level ancestor to the foreground and waits until its thread has
+// taken the activation and focused a window, so that keys sent next reach it.
 bool SetForeground(HWND hwnd);
 
 struct Image {

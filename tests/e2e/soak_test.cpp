@@ -74,12 +74,12 @@ public:
 
     int Pick(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
 
-    static constexpr int kKinds = 13;
+    static constexpr int kKinds = 12;
 
     // How often each kind of action comes, out of kWeightSum: the file dialogs are rare
     // because Wine takes two seconds to open one, and a long run should spend its time on
     // the board.
-    static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 6, 8, 8, 8, 8, 8, 1, 4, 2};
+    static constexpr int kWeight[kKinds] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 4};
     static constexpr int kWeightSum = [] {
         int sum = 0;
         for (int w : kWeight)
@@ -110,7 +110,10 @@ public:
         {
             // Within the frame but not above the view: the board, its edge, the status bar and
             // the frame's border. A press on the menu bar would drop a menu whose Exit the next
-            // press could hit, and ending the game is not what this run is about.
+            // press could hit, and ending the game is not what this run is about. None lands
+            // outside: there, on Wine's desktop, it would go to another thread, so it could
+            // overtake keys the game had not yet taken, and Wine's menus, unlike Windows', stay
+            // open through it, over the board, for the next presses to choose from.
             POINT top = drv::ClientToScreenPt(view, POINT{0, 0});
             POINT p{frame.left + Pick(frame.right - frame.left), top.y + Pick(frame.bottom - top.y)};
             ScreenToClient(view, &p);
@@ -151,29 +154,13 @@ public:
             // keys that follow as a file name.
             CloseBox(10000);
             return "a file dialog, cancelled";
-        case 11:
+        default:
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
             drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
             drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }, 1000);
             drv::SetForeground(m_app.Frame());
             return "minimise and restore";
-        default:
-        {
-            // On the desktop beside or below the frame. The press goes to the desktop's thread,
-            // so it may overtake keys the game has not yet taken, and Wine's menus, unlike
-            // Windows', stay open through it: the game settles first. The desktop takes the
-            // activation some time after the press; the game is made the foreground window
-            // again before anything else is sent.
-            Settle();
-            POINT p = Pick(2) ? POINT{frame.right + Pick(30), frame.top + Pick(frame.bottom - frame.top + 30)}
-                              : POINT{frame.left + Pick(frame.right - frame.left + 30), frame.bottom + Pick(30)};
-            ScreenToClient(view, &p);
-            drv::QuickClick(view, p, Pick(3), 1);
-            drv::WaitUntil([&] { return GetForegroundWindow() != m_app.Frame(); }, 1000);
-            drv::SetForeground(m_app.Frame());
-            return "press of any button outside the frame";
-        }
         }
     }
 
@@ -211,22 +198,6 @@ public:
             m_fault = "the game did not become the foreground window after its box closed";
     }
 
-    // Waits until the game has taken all the input sent so far. Scroll Lock goes in behind
-    // it, and its key pane changes only at the game's next idle moment, which comes once the
-    // queue is empty and no menu loop runs.
-    void Settle()
-    {
-        HWND bar = m_app.StatusBar();
-        const int before = drv::StatusPaneLength(bar, kScrollPane);
-        drv::SetForeground(m_app.Frame());
-        drv::Key(VK_SCROLL);
-        const bool taken = drv::WaitUntil([&] { return drv::StatusPaneLength(bar, kScrollPane) != before; }, 3000);
-        drv::Key(VK_SCROLL);
-        const bool back = drv::WaitUntil([&] { return drv::StatusPaneLength(bar, kScrollPane) == before; }, 3000);
-        if (!taken || !back)
-            m_fault = "before a press outside the frame, the game did not show Scroll Lock";
-    }
-
     // Why the run cannot go on, once an action could not be completed as a user would.
     const char* m_fault = nullptr;
 
@@ -246,7 +217,6 @@ public:
 
 private:
     static constexpr unsigned kKept = 8;
-    static constexpr int kScrollPane = 3;
     e2e::Velmor& m_app;
     std::mt19937 m_rng;
     std::string m_last[kKept];
