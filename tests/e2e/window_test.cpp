@@ -252,12 +252,24 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
 
     const int capsBefore = drv::StatusPaneLength(bar, 1);
     ASSERT_TRUE(capsBefore == 0 || capsBefore == 3) << "the CAP pane holds " << capsBefore << " characters";
+    // Caps Lock goes back as it was whatever happens here: later tests type file names.
+    struct CapsBack
+    {
+        HWND bar;
+        int before;
+        ~CapsBack()
+        {
+            if (drv::StatusPaneLength(bar, 1) != before)
+                drv::Key(VK_CAPITAL);
+        }
+    } capsBack{bar, capsBefore};
     if (capsBefore == 0)
     {
         ASSERT_TRUE(drv::Key(VK_CAPITAL));
     }
     ASSERT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(bar, 1) == 3; })) << "CAP did not light up";
     ASSERT_TRUE(drv::Key(VK_F10));
+    ASSERT_TRUE(WaitStatus(L"", &last)) << "on the File title: " << e2e::Narrow(last);
     ASSERT_TRUE(drv::Key(VK_DOWN));
     ASSERT_TRUE(WaitStatus(L"Scramble tiles.", &last)) << "on File > Scramble: " << e2e::Narrow(last);
 
@@ -314,12 +326,9 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
     EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
 
-    if (capsBefore == 0)
-    {
-        ASSERT_TRUE(drv::Key(VK_CAPITAL));
-        ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(bar, parts) && parts[1].text.empty(); }))
-            << "CAP stayed lit after Caps Lock went off";
-    }
+    ASSERT_TRUE(drv::Key(VK_CAPITAL));
+    EXPECT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(bar, parts) && parts[1].text.empty(); }))
+        << "CAP stayed lit after Caps Lock went off";
 }
 
 TEST_F(Window, InstructionsAndPriceBoxes)
