@@ -1,5 +1,6 @@
-// Benchmarks, each against a baseline in the same run: start-up to the first complete
-// paint, one paint, one click's repaint, and peak memory. Prints medians and ratios.
+// Benchmarks, each against the baseline in the same run: start-up to the first complete
+// paint, one paint, one click's repaint, and peak memory. Prints medians and ratios. The
+// baseline does the platform work the game does, so each ratio is the framework's cost.
 #include <windows.h>
 
 #include <algorithm>
@@ -74,11 +75,11 @@ bool RowDrawn(HWND view)
 struct RunFigures { double startupMs = 0, clickMs = 0, peakKiB = 0; bool ok = false; };
 
 // Start-up to a readable board, then one click until the board on screen changes.
-RunFigures RunOnce(const std::wstring& exe, const std::vector<std::wstring>& args = {})
+RunFigures RunOnce(const std::wstring& exe)
 {
     RunFigures f;
     double t0 = NowMs();
-    drv::Process p = drv::Process::Start(exe, args);
+    drv::Process p = drv::Process::Start(exe, {});
     HWND frame = nullptr, view = nullptr;
     e2e::Board board{};
     while (NowMs() - t0 < 20000)
@@ -204,35 +205,32 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     int runs = argc > 2 ? _wtoi(argv[2]) : 21;
-    std::vector<double> vs, bs, vc, bc, vm, bm, as;
+    std::vector<double> vs, bs, vc, bc, vm, bm;
     // One start of each first, not counted: the first start of a program in a fresh
     // prefix reads its files from disk and fills Wine's caches.
     RunOnce(VELMOR_EXE_PATH);
     RunOnce(argv[1]);
     for (int i = 0; i < runs; ++i)
     {
-        // Alternate the two programs, and which goes first, so that drift in the machine's
-        // load and whatever the previous program left behind reach both alike.
-        RunFigures v, b, a;
+        // Alternate which goes first, so that drift in the machine's load and whatever the
+        // previous program left behind reach both alike.
+        RunFigures v, b;
         if (i % 2 == 0)
         {
             v = RunOnce(VELMOR_EXE_PATH);
             b = RunOnce(argv[1]);
-            a = RunOnce(argv[1], {L"all-images"});
         }
         else
         {
-            a = RunOnce(argv[1], {L"all-images"});
             b = RunOnce(argv[1]);
             v = RunOnce(VELMOR_EXE_PATH);
         }
-        if (!v.ok || !b.ok || !a.ok)
+        if (!v.ok || !b.ok)
         {
-            std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d, 26-image baseline %d)\n", i, v.ok, b.ok, a.ok);
+            std::fprintf(stderr, "bench: run %d failed (velmor %d, baseline %d)\n", i, v.ok, b.ok);
             return 1;
         }
         vs.push_back(v.startupMs);
-        as.push_back(a.startupMs);
         bs.push_back(b.startupMs);
         vc.push_back(v.clickMs);
         bc.push_back(b.clickMs);
@@ -245,10 +243,8 @@ int wmain(int argc, wchar_t** argv)
     std::printf("| %-22s | %14s | %14s | %7s | %-8s |\n", "figure (median)", "velmor", "baseline", "ratio", "goal");
     std::printf("|------------------------|----------------|----------------|---------|----------|\n");
     Row("start-up to first paint", Median(vs), Median(bs), "ms", "<= 1.10x");
-    // The same, against a baseline that loads all 26 images before its first paint too.
-    Row("  vs 26-image baseline", Median(vs), Median(as), "ms", "-");
     Row("one paint (OnDraw)", paintBoard * 1000, paintBare * 1000, "us", "<= 1.05x");
-    Row("click to repaint", Median(vc), Median(bc), "ms", "-");
-    Row("peak working set", Median(vm), Median(bm), "KiB", "<= 1.10x");
+    Row("click to repaint", Median(vc), Median(bc), "ms", "<= 1.10x");
+    Row("peak working set", Median(vm), Median(bm), "KiB", "<= 1.05x");
     return 0;
 }

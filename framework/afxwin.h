@@ -8,7 +8,7 @@
 //   CDocument, CArchive      document data, its path and title, file commands
 //   CDocTemplate,
 //   CSingleDocTemplate       binds document, frame and view classes to one resource ID
-//   CStatusBar               the frame's status bar, drawn here: message pane and key panes
+//   CStatusBar               the frame's status bar, the system's control: message pane and key panes
 //   CDialog                  modal dialogs from a template
 //   CCommandLineInfo         the standard command line
 //   CWinApp                  the application object, start-up and the message loop
@@ -183,6 +183,10 @@ template <auto Pfn> LRESULT ThunkInitMenuPopup(CCmdTarget* p, WPARAM wParam, LPA
     (Target<Pfn>(p)->*Pfn)(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
     return 0;
 }
+template <auto Pfn> LRESULT ThunkNcCalcSize(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
+{
+    return (Target<Pfn>(p)->*Pfn)(wParam != 0, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+}
 template <auto Pfn> LRESULT ThunkRaw(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
 {
     return (Target<Pfn>(p)->*Pfn)(wParam, lParam);
@@ -216,6 +220,8 @@ template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmSetFocus() { return OnMessage
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmSize() { return {WM_SIZE, 0, 0, 0, &ThunkSize<Pfn>}; }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmLButtonDown() { return {WM_LBUTTONDOWN, 0, 0, 0, &ThunkMouse<Pfn>}; }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmMenuSelect() { return {WM_MENUSELECT, 0, 0, 0, &ThunkMenuSelect<Pfn>}; }
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmNcCalcSize() { return {WM_NCCALCSIZE, 0, 0, 0, &ThunkNcCalcSize<Pfn>}; }
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmNcPaint() { return OnMessageVoid<WM_NCPAINT, Pfn>(); }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmInitMenuPopup() { return {WM_INITMENUPOPUP, 0, 0, 0, &ThunkInitMenuPopup<Pfn>}; }
 // LRESULT OnX(WPARAM, LPARAM), for framework-private messages.
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessage() { return {nMsg, 0, 0, 0, &ThunkRaw<Pfn>}; }
@@ -323,6 +329,7 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override;
 
     HWND m_hWnd = nullptr;
+    WNDPROC m_pfnSuper = nullptr;  // the window class's procedure, for a subclassed window
 
     CWnd() = default;
     CWnd(const CWnd&) = delete;
@@ -334,6 +341,9 @@ public:
     // Binds this object to a window it did not create through CreateEx, and back.
     void Attach(HWND hWnd);
     void Detach();
+    // Binds this object to a window of another class and routes its messages through the
+    // message map first; what the map leaves goes to the class's own procedure.
+    BOOL SubclassWindow(HWND hWnd);
 
     BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
                   int x, int y, int cx, int cy, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
@@ -392,8 +402,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // ---------------------------------------------------------------------------
 // Status bar
 
-// The frame's status bar: a stretching message pane and fixed panes, drawn by the framework
-// itself so that the program needs no common-controls library.
+// The frame's status bar: the system's status bar control with a stretching message pane
+// and key panes. The framework places it, sets its parts and texts, and draws the border
+// that its control-bar style asks for.
 class CStatusBar : public CWnd
 {
 public:
@@ -406,13 +417,12 @@ public:
         CString strText;  // the text the pane shows while enabled
         int cxText;       // width of strText in the bar's font
         BOOL bEnabled;
-        RECT rect;        // where the pane lies in the bar, set by RecalcPanes
     };
 
     CArray<Pane> m_panes;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
-    // Loads each nonzero ID's string; fails when one is missing.
+    // Loads each nonzero ID's string; fails when one is missing. Key panes start blank.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     void SetPaneText(int nIndex, const CString& text);
     void EnablePane(int nIndex, BOOL bEnable);
@@ -420,25 +430,20 @@ public:
     void RecalcPanes();
     // Asks the frame, through its update handlers, whether each fixed pane is on.
     void OnUpdateCmdUI(CFrameWnd* pTarget);
-    // The bar's height in its font, known from Create on.
+    // The control's own height and the border above it, known from Create on.
     int GetHeight() const { return m_cyBar; }
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
 
 protected:
-    void OnPaint();
+    LRESULT OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    void OnNcPaint();
     void OnSize(UINT nType, int cx, int cy);
-    // Readers of the bar (accessibility tools, tests) ask it as they would the system's
-    // status control: the window text is the message pane, the SB_ messages any pane.
-    LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetPaneText(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetPaneTextLength(WPARAM wParam, LPARAM lParam);
 
 private:
-    const CString& ShownText(int nIndex) const;
-    void InvalidatePane(int nIndex);
+    void ShowPane(int nIndex);
+    int TopBorder() const;
 
     DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
     int m_cyBar = 0;

@@ -1,5 +1,4 @@
-// The status bar: a window of the framework's own that lays out and draws its panes, and
-// their idle-time updates. Drawing it here spares every start the common-controls library.
+// The status bar: the system's status bar control, its panes and their idle-time updates.
 #include "afxwin.h"
 
 namespace {
@@ -18,15 +17,32 @@ public:
     void SetCheck(int) override {}
 };
 
-constexpr int kTopBorder = 2;  // the etched line along the top edge
-constexpr int kPad = 1;        // above and below the panes
-constexpr int kEdge = 1;       // a key pane's sunken edge
-constexpr int kGap = 2;        // between neighbouring panes
-constexpr int kTextMargin = 3; // between a pane's edge and its text
+constexpr int kTopBorder = 2;   // the etched line of CBRS_BORDER_TOP
+constexpr int kTextMargin = 3;  // on either side of a key pane's text, inside its sunken edge
 
-int TopBorder(DWORD dwBarStyle) { return (dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0; }
+// The control's window classes exist once the library has registered them, which it does
+// once per process.
+BOOL InitBarClasses()
+{
+    static const BOOL bDone = [] {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
+        return InitCommonControlsEx(&icc);
+    }();
+    return bDone;
+}
 
-HFONT BarFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// The font the control draws with: its own when one was set, else the system's status font.
+HFONT BarFont(HWND hBar, HFONT* phCreated)
+{
+    *phCreated = nullptr;
+    if (auto hFont = reinterpret_cast<HFONT>(SendMessageW(hBar, WM_GETFONT, 0, 0)))
+        return hFont;
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+        *phCreated = CreateFontIndirectW(&ncm.lfStatusFont);
+    return *phCreated ? *phCreated : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 } // namespace
 
@@ -36,12 +52,9 @@ const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &runtimeClass;
 const AFX_MSGMAP* CStatusBar::GetThisMessageMap()
 {
     static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnWmPaint<&CStatusBar::OnPaint>(),
+        afx::OnWmNcCalcSize<&CStatusBar::OnNcCalcSize>(),
+        afx::OnWmNcPaint<&CStatusBar::OnNcPaint>(),
         afx::OnWmSize<&CStatusBar::OnSize>(),
-        afx::OnMessage<WM_GETTEXT, &CStatusBar::OnGetText>(),
-        afx::OnMessage<WM_GETTEXTLENGTH, &CStatusBar::OnGetTextLength>(),
-        afx::OnMessage<SB_GETTEXTW, &CStatusBar::OnGetPaneText>(),
-        afx::OnMessage<SB_GETTEXTLENGTHW, &CStatusBar::OnGetPaneTextLength>(),
     };
     static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
     return &map;
@@ -50,34 +63,45 @@ const AFX_MSGMAP* CStatusBar::GetMessageMap() const { return GetThisMessageMap()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    // The low word holds the framework's control-bar bits, not Windows' styles.
-    m_dwBarStyle = dwStyle & 0xFFFF;
-    LPCWSTR lpszClass = AfxRegisterClassOnce(L"VelmorStatusBar", 0, COLOR_BTNFACE);
-    if (!lpszClass)
+    if (!InitBarClasses())
         return FALSE;
-
-    // As tall as a line of the bar's font with room for the pane edges around it.
-    HDC hDC = ::GetDC(nullptr);
-    HGDIOBJ hOld = SelectObject(hDC, BarFont());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(hDC, &tm);
-    SelectObject(hDC, hOld);
-    ::ReleaseDC(nullptr, hDC);
-    m_cyBar = tm.tmHeight + 2 * (kEdge + kPad) + TopBorder(m_dwBarStyle);
-
-    RECT rc{0, 0, 0, m_cyBar};
-    return CWnd::Create(lpszClass, nullptr, (dwStyle & 0xFFFF0000) | WS_CHILD, rc, pParentWnd, nID);
+    // The low word holds the framework's control-bar bits, not Windows' styles. No
+    // SBARS_SIZEGRIP: a grip belongs only to a frame that can be resized. The control may
+    // size itself once, at creation, which gives its height in its font.
+    m_dwBarStyle = dwStyle & 0xFFFF;
+    DWORD dwWndStyle = (dwStyle & 0xFFFF0000) | WS_CHILD | CCS_NODIVIDER;
+    HWND hWnd = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
+    if (!hWnd)
+        return FALSE;
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    m_cyBar = rc.bottom - rc.top + TopBorder();
+    // From now on the frame's layout places the bar, and the bar keeps the room for its border.
+    SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwWndStyle | CCS_NORESIZE | CCS_NOPARENTALIGN));
+    if (!SubclassWindow(hWnd))
+    {
+        Detach();
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    SetWindowPos(hWnd, nullptr, 0, 0, rc.right - rc.left, m_cyBar, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
 }
+
+int CStatusBar::TopBorder() const { return (m_dwBarStyle & CBRS_BORDER_TOP) ? kTopBorder : 0; }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
     m_panes.clear();
     HDC hDC = ::GetDC(m_hWnd);
-    HGDIOBJ hOld = SelectObject(hDC, BarFont());
+    HFONT hCreated = nullptr;
+    HGDIOBJ hOld = SelectObject(hDC, BarFont(m_hWnd, &hCreated));
     BOOL bOK = TRUE;
     for (int i = 0; i < nIDCount && bOK; ++i)
     {
-        Pane pane{lpIDArray[i], CString(), 0, TRUE, RECT{}};
+        // Key panes start off, so that no paint shows a key that is not toggled on.
+        Pane pane{lpIDArray[i], CString(), 0, lpIDArray[i] == ID_SEPARATOR};
         if (pane.nID != ID_SEPARATOR)
         {
             bool bFound = false;
@@ -90,43 +114,43 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         m_panes.push_back(pane);
     }
     SelectObject(hDC, hOld);
+    if (hCreated)
+        DeleteObject(hCreated);
     ::ReleaseDC(m_hWnd, hDC);
     if (!bOK)
         return FALSE;
     RecalcPanes();
+    for (int i = 0; i < static_cast<int>(m_panes.size()); ++i)
+        ShowPane(i);
     return TRUE;
 }
 
 void CStatusBar::RecalcPanes()
 {
+    if (m_panes.empty())
+        return;
+    // The control takes each part's right edge; parts lie apart by its own spacing.
+    int borders[3] = {};
+    SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     RECT rc;
     GetClientRect(&rc);
-    rc.top += TopBorder(m_dwBarStyle) + kPad;
-    rc.bottom -= kPad;
+    CArray<int> edges(m_panes.size());
     int right = rc.right;
-    for (std::size_t i = m_panes.size(); i-- > 1;)
+    for (std::size_t i = m_panes.size(); i-- > 0;)
     {
-        int cx = m_panes[i].cxText + 2 * (kEdge + kTextMargin);
-        m_panes[i].rect = RECT{right - cx, rc.top, right, rc.bottom};
-        right -= cx + kGap;
+        edges[i] = right > 0 ? right : 0;
+        right -= m_panes[i].cxText + 2 * (GetSystemMetrics(SM_CXBORDER) + kTextMargin) + borders[2];
     }
-    if (!m_panes.empty())
-        m_panes[0].rect = RECT{0, rc.top, right > 0 ? right : 0, rc.bottom};
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    edges.back() = -1;  // the last pane runs to the bar's right edge
+    SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
-const CString& CStatusBar::ShownText(int nIndex) const
+void CStatusBar::ShowPane(int nIndex)
 {
-    static const CString empty;
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_panes.size()))
-        return empty;
     const Pane& pane = m_panes[static_cast<std::size_t>(nIndex)];
-    return pane.bEnabled ? pane.strText : empty;
-}
-
-void CStatusBar::InvalidatePane(int nIndex)
-{
-    ::InvalidateRect(m_hWnd, &m_panes[static_cast<std::size_t>(nIndex)].rect, TRUE);
+    const wchar_t* pszText = pane.bEnabled ? pane.strText.c_str() : L"";
+    WPARAM wParam = static_cast<WPARAM>(nIndex) | (nIndex == 0 ? SBT_NOBORDERS : 0);
+    SendMessage(SB_SETTEXTW, wParam, reinterpret_cast<LPARAM>(pszText));
 }
 
 void CStatusBar::SetPaneText(int nIndex, const CString& text)
@@ -138,7 +162,7 @@ void CStatusBar::SetPaneText(int nIndex, const CString& text)
         return;
     pane.strText = text;
     pane.bEnabled = TRUE;
-    InvalidatePane(nIndex);
+    ShowPane(nIndex);
 }
 
 void CStatusBar::EnablePane(int nIndex, BOOL bEnable)
@@ -147,9 +171,9 @@ void CStatusBar::EnablePane(int nIndex, BOOL bEnable)
         return;
     Pane& pane = m_panes[static_cast<std::size_t>(nIndex)];
     if (!pane.bEnabled == !bEnable)
-        return;  // unchanged: spare the bar a repaint at every idle moment
+        return;  // unchanged: spare the control a repaint at every idle moment
     pane.bEnabled = bEnable;
-    InvalidatePane(nIndex);
+    ShowPane(nIndex);
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
@@ -164,68 +188,33 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
     }
 }
 
-void CStatusBar::OnPaint()
+LRESULT CStatusBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
 {
-    PAINTSTRUCT ps;
-    HDC hDC = BeginPaint(m_hWnd, &ps);
-    if (m_dwBarStyle & CBRS_BORDER_TOP)
-    {
-        RECT rc;
-        GetClientRect(&rc);
-        DrawEdge(hDC, &rc, EDGE_ETCHED, BF_TOP);
-    }
-    HGDIOBJ hOld = SelectObject(hDC, BarFont());
-    SetBkMode(hDC, TRANSPARENT);
-    SetTextColor(hDC, GetSysColor(COLOR_BTNTEXT));
-    for (std::size_t i = 0; i < m_panes.size(); ++i)
-    {
-        RECT rc = m_panes[i].rect;
-        // The message pane has no border; the key panes are sunken, whether lit or not.
-        if (i != 0)
-            DrawEdge(hDC, &rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        else
-            InflateRect(&rc, 0, -kEdge);  // its text on the same line as theirs
-        rc.left += kTextMargin;
-        const CString& text = ShownText(static_cast<int>(i));
-        // Clipped rather than fitted: the narrow message pane shows what of a prompt it can.
-        ExtTextOutW(hDC, rc.left, rc.top, ETO_CLIPPED, &rc, text.c_str(), static_cast<UINT>(text.size()), nullptr);
-    }
-    SelectObject(hDC, hOld);
-    EndPaint(m_hWnd, &ps);
+    // The border along the top lies outside the control's client area, which stays its own.
+    LRESULT lResult = Default();
+    lpncsp->rgrc[0].top += TopBorder();
+    if (lpncsp->rgrc[0].top > lpncsp->rgrc[0].bottom)
+        lpncsp->rgrc[0].top = lpncsp->rgrc[0].bottom;
+    return lResult;
+}
+
+void CStatusBar::OnNcPaint()
+{
+    Default();
+    if (!TopBorder())
+        return;
+    HDC hDC = GetWindowDC(m_hWnd);
+    RECT rc;
+    GetWindowRect(&rc);
+    OffsetRect(&rc, -rc.left, -rc.top);
+    rc.bottom = kTopBorder;
+    DrawEdge(hDC, &rc, EDGE_ETCHED, BF_TOP);
+    ReleaseDC(m_hWnd, hDC);
 }
 
 void CStatusBar::OnSize(UINT, int, int)
 {
+    // The control does not place itself, and so does not re-divide itself either.
+    Default();
     RecalcPanes();
-}
-
-LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam)
-{
-    auto* pszBuffer = reinterpret_cast<wchar_t*>(lParam);
-    if (!pszBuffer || wParam == 0)
-        return 0;
-    const CString& text = ShownText(0);
-    std::size_t n = text.copy(pszBuffer, wParam - 1);
-    pszBuffer[n] = 0;
-    return static_cast<LRESULT>(n);
-}
-
-LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)
-{
-    return static_cast<LRESULT>(ShownText(0).size());
-}
-
-LRESULT CStatusBar::OnGetPaneText(WPARAM wParam, LPARAM lParam)
-{
-    // As with the system's control, the caller sizes the buffer from SB_GETTEXTLENGTH.
-    const CString& text = ShownText(static_cast<int>(wParam));
-    if (auto* pszBuffer = reinterpret_cast<wchar_t*>(lParam))
-        pszBuffer[text.copy(pszBuffer, text.size())] = 0;
-    return OnGetPaneTextLength(wParam, 0);
-}
-
-LRESULT CStatusBar::OnGetPaneTextLength(WPARAM wParam, LPARAM)
-{
-    // The high word says how the pane is drawn: the message pane without a border.
-    return MAKELRESULT(LOWORD(ShownText(static_cast<int>(wParam)).size()), wParam == 0 ? SBT_NOBORDERS : 0);
 }

@@ -40,6 +40,9 @@ CWnd::~CWnd()
         HWND hWnd = m_hWnd;
         if (reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)) == this)
             SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+        // A control gets its own procedure back, so that it frees what it holds.
+        if (m_pfnSuper)
+            SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
         Detach();
         ::DestroyWindow(hWnd);
     }
@@ -61,6 +64,16 @@ void CWnd::Detach()
     if (m_hWnd)
         RemovePropW(m_hWnd, kWndProp);
     m_hWnd = nullptr;
+    m_pfnSuper = nullptr;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd)
+{
+    Attach(hWnd);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_pfnSuper = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    return m_pfnSuper != nullptr;
 }
 
 void CWnd::HookWindowCreate() { g_pWndInit = this; }
@@ -169,6 +182,8 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_pfnSuper)
+        return CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 

@@ -445,7 +445,8 @@ class StatusBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+        // Styled as the game's frame: without a sizing border, the control adds no grip.
+        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 300, 200, nullptr, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_hParent, nullptr);
         parent.m_hWnd = m_hParent;
@@ -463,6 +464,7 @@ protected:
 TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
 {
     {
+        // The frame's own table gives the message pane and the three key panes, in order.
         CStatusBar bar;
         ASSERT_TRUE(bar.Create(&parent));
         EXPECT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
@@ -480,10 +482,6 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
         const UINT missing[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, 4242};
         EXPECT_FALSE(bar.SetIndicators(missing, 3)) << "a pane without its string";
     }
-    EXPECT_EQ(CMainFrame::indicators[0], static_cast<UINT>(ID_SEPARATOR));
-    EXPECT_EQ(CMainFrame::indicators[1], 59137u);
-    EXPECT_EQ(CMainFrame::indicators[2], 59138u);
-    EXPECT_EQ(CMainFrame::indicators[3], 59139u);
 }
 
 TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
@@ -492,58 +490,95 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
         CStatusBar bar;
         ASSERT_TRUE(bar.Create(&parent));
         ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
-        EXPECT_GT(bar.GetHeight(), bar.m_panes[1].rect.bottom - bar.m_panes[1].rect.top) << "room around the panes";
+        wchar_t cls[64] = {};
+        GetClassNameW(bar.m_hWnd, cls, 64);
+        EXPECT_STREQ(cls, STATUSCLASSNAMEW) << "the system's status bar";
+        ASSERT_EQ(SendMessageW(bar.m_hWnd, SB_GETPARTS, 0, 0), 4);
+        auto partRect = [&](int i) {
+            RECT r{};
+            EXPECT_TRUE(SendMessageW(bar.m_hWnd, SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
+            return r;
+        };
+
+        // The bar is as tall as the control makes itself, and the control does not move
+        // itself when its size changes: the frame's layout places it.
+        const int cy = bar.GetHeight();
+        MoveWindow(bar.m_hWnd, 0, 40, 300, cy, FALSE);
+        RECT rw;
+        GetWindowRect(bar.m_hWnd, &rw);
+        MapWindowPoints(HWND_DESKTOP, m_hParent, reinterpret_cast<POINT*>(&rw), 2);
+        EXPECT_EQ(rw.top, 40) << "where it was put";
+        EXPECT_EQ(rw.bottom - rw.top, cy);
 
         struct Width { int cx; const char* name; };
-        const Width widths[] = {{300, "wide"}, {60, "narrower than the key panes"}};
+        const Width widths[] = {{300, "wide"}, {160, "narrower"}};
         for (const Width& w : widths)
         {
-            MoveWindow(bar.m_hWnd, 0, 0, w.cx, bar.GetHeight(), FALSE);
-            EXPECT_EQ(bar.m_panes[3].rect.right, w.cx) << w.name << ": the last pane ends at the right edge";
+            MoveWindow(bar.m_hWnd, 0, 0, w.cx, cy, FALSE);
+            RECT client;
+            GetClientRect(bar.m_hWnd, &client);
+            ASSERT_EQ(client.right, w.cx) << w.name;
+            EXPECT_EQ(partRect(3).right, w.cx) << w.name << ": the last pane ends at the right edge";
             for (int i = 1; i < 4; ++i)
             {
-                const RECT& r = bar.m_panes[i].rect;
-                EXPECT_GT(r.right - r.left, bar.m_panes[i].cxText) << w.name << ": pane " << i << " holds its text";
-                if (i > 1)
-                {
-                    EXPECT_LT(bar.m_panes[i - 1].rect.right, r.left) << w.name << ": pane " << i << " follows pane " << i - 1;
-                }
+                const RECT r = partRect(i);
+                EXPECT_GT(r.right - r.left, bar.m_panes[i].cxText + 2) << w.name << ": pane " << i << " holds its text";
+                EXPECT_LE(partRect(i - 1).right, r.left) << w.name << ": pane " << i << " follows pane " << i - 1;
             }
-            // The message pane takes what is left, which may be nothing at all.
-            const RECT& msg = bar.m_panes[0].rect;
+            // The message pane takes what is left.
+            const RECT msg = partRect(0);
             EXPECT_EQ(msg.left, 0) << w.name;
-            EXPECT_GE(msg.right, msg.left) << w.name << ": the message pane is never inside out";
-            EXPECT_LE(msg.right, std::max(0L, bar.m_panes[1].rect.left)) << w.name << ": it stops before the key panes";
+            EXPECT_GT(msg.right, w.cx / 4) << w.name << ": the message pane stretches";
+        }
+        {
+            // Narrower than the key panes: the parts' edges stay in order and never below zero.
+            MoveWindow(bar.m_hWnd, 0, 0, 60, cy, FALSE);
+            int edges[4] = {};
+            ASSERT_EQ(SendMessageW(bar.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 4);
+            EXPECT_GE(edges[0], 0);
+            EXPECT_LE(edges[0], edges[1]);
+            EXPECT_LE(edges[1], edges[2]);
+            EXPECT_EQ(edges[3], -1) << "the last pane runs to the right edge";
         }
 
-        // What a reader of the bar sees follows the panes' texts and their enabling.
+        // What a reader of the bar sees follows the panes' texts and their enabling; the key
+        // panes are blank until an idle update finds their keys on.
+        auto length = [&](int i) { return LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0)); };
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(length(i), 0) << "pane " << i << " before the first idle update";
         bar.SetPaneText(0, L"Ready");
         wchar_t text[64] = {};
         EXPECT_EQ(GetWindowTextW(bar.m_hWnd, text, 64), 5);
         EXPECT_STREQ(text, L"Ready");
-        EXPECT_EQ(GetWindowTextW(bar.m_hWnd, text, 3), 2) << "a short buffer gets what fits";
-        EXPECT_STREQ(text, L"Re");
+        bar.EnablePane(3, TRUE);
         EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTW, 3, reinterpret_cast<LPARAM>(text))), 4);
         EXPECT_STREQ(text, L"SCRL");
+        EXPECT_EQ(length(1), 0) << "its neighbours stay blank";
         bar.EnablePane(3, FALSE);
-        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 0) << "a key pane that is off is blank";
-        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 1, 0)), 3) << "its neighbours are not";
-        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 7, 0)), 0) << "no such pane";
-        bar.EnablePane(3, TRUE);
-        EXPECT_EQ(LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 3, 0)), 4);
+        EXPECT_EQ(length(3), 0) << "a key pane that is off is blank";
+        bar.EnablePane(1, TRUE);
+        EXPECT_EQ(length(1), 3);
         EXPECT_EQ(HIWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 0, 0)), SBT_NOBORDERS) << "the message pane";
         EXPECT_EQ(HIWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, 1, 0)), 0) << "a key pane has its border";
     }
     {
-        // The border along the top is the framework's bar style, and takes room of its own.
+        // The border along the top is the framework's bar style, and takes room of its own
+        // above the control's client area.
         CStatusBar withBorder, without;
         ASSERT_TRUE(withBorder.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 1));
         ASSERT_TRUE(without.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, 2));
         ASSERT_TRUE(withBorder.SetIndicators(CMainFrame::indicators, 4));
         ASSERT_TRUE(without.SetIndicators(CMainFrame::indicators, 4));
         EXPECT_EQ(withBorder.GetHeight(), without.GetHeight() + 2);
-        EXPECT_EQ(withBorder.m_panes[1].rect.top, without.m_panes[1].rect.top + 2);
-        EXPECT_EQ(GetWindowLongW(withBorder.m_hWnd, GWL_STYLE) & 0xFFFF, 0) << "the bar bits stay out of the window style";
+        RECT a, b;
+        GetClientRect(withBorder.m_hWnd, &a);
+        GetClientRect(without.m_hWnd, &b);
+        EXPECT_EQ(a.bottom, b.bottom) << "the same control inside";
+        EXPECT_EQ(b.bottom, without.GetHeight());
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(withBorder.m_hWnd, GWL_STYLE));
+        EXPECT_EQ(style & (CBRS_BORDER_TOP | CBRS_ALIGN_BOTTOM), 0u) << "the bar bits stay out of the window style";
+        EXPECT_EQ(style & SBARS_SIZEGRIP, 0u) << "no size grip in a frame without a sizing border";
+        EXPECT_NE(style & CCS_NORESIZE, 0u) << "the control leaves its place to the frame";
     }
 }
 

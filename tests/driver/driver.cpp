@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace drv {
@@ -386,6 +388,94 @@ int StatusPaneLength(HWND statusBar, int pane)
     return LOWORD(result);
 }
 
+RemoteBuffer::RemoteBuffer(HWND owner, std::size_t bytes) : size_(bytes)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(owner, &pid);
+    process_ = pid ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : nullptr;
+    if (process_)
+        address_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+RemoteBuffer::~RemoteBuffer()
+{
+    if (address_)
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_)
+        CloseHandle(process_);
+}
+
+bool RemoteBuffer::Write(const void* in, std::size_t bytes)
+{
+    SIZE_T done = 0;
+    return address_ && bytes <= size_ && WriteProcessMemory(process_, address_, in, bytes, &done) && done == bytes;
+}
+
+bool RemoteBuffer::Clear()
+{
+    std::vector<char> zeros(size_, 0);
+    return Write(zeros.data(), zeros.size());
+}
+
+bool RemoteBuffer::Read(void* out, std::size_t bytes) const
+{
+    SIZE_T done = 0;
+    return address_ && bytes <= size_ && ReadProcessMemory(process_, address_, out, bytes, &done) && done == bytes;
+}
+
+bool ReadStatusParts(HWND bar, std::vector<StatusPart>& parts, std::string* why)
+{
+    auto fail = [&](const std::string& step) {
+        if (why)
+            *why = step;
+        return false;
+    };
+    auto send = [&](UINT msg, WPARAM wp, LPARAM lp, DWORD_PTR* result) {
+        return SendMessageTimeoutW(bar, msg, wp, lp, SMTO_ABORTIFHUNG, kMessageTimeoutMs, result) != 0;
+    };
+    parts.clear();
+    constexpr int kMaxParts = 16;
+    RemoteBuffer edges(bar, kMaxParts * sizeof(int));
+    if (!edges.Ok())
+        return fail("no memory in the bar's process (error " + std::to_string(GetLastError()) + ")");
+    DWORD_PTR count = 0;
+    if (!edges.Clear() || !send(SB_GETPARTS, kMaxParts, edges.Address(), &count))
+        return fail("SB_GETPARTS unanswered");
+    if (count > static_cast<DWORD_PTR>(kMaxParts))
+        return fail("SB_GETPARTS: " + std::to_string(count) + " parts");
+    int right[kMaxParts] = {};
+    if (!edges.Read(right, sizeof right))
+        return fail("SB_GETPARTS: edges unreadable");
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        StatusPart part;
+        part.right = right[i];
+        DWORD_PTR len = 0;
+        if (!send(SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0, &len))
+            return fail("SB_GETTEXTLENGTH unanswered, part " + std::to_string(i));
+        part.length = LOWORD(len);
+        // One character more than the length, filled with a mark, shows where the text ends.
+        RemoteBuffer text(bar, (part.length + 2) * sizeof(wchar_t));
+        std::vector<wchar_t> marks(part.length + 2, L'#');
+        if (!text.Write(marks.data(), marks.size() * sizeof(wchar_t)))
+            return fail("no text buffer, part " + std::to_string(i));
+        DWORD_PTR got = 0;
+        if (!send(SB_GETTEXTW, static_cast<WPARAM>(i), text.Address(), &got))
+            return fail("SB_GETTEXT unanswered, part " + std::to_string(i));
+        if (!text.Read(marks.data(), marks.size() * sizeof(wchar_t)))
+            return fail("SB_GETTEXT: text unreadable, part " + std::to_string(i));
+        part.text.assign(marks.begin(), std::find(marks.begin(), marks.end(), L'\0'));
+        part.textResult = LOWORD(got);
+        part.type = HIWORD(got);
+        RemoteBuffer rect(bar, sizeof(RECT));
+        DWORD_PTR ok = 0;
+        if (!rect.Clear() || !send(SB_GETRECT, static_cast<WPARAM>(i), rect.Address(), &ok) || !ok ||
+            !rect.Read(&part.rect, sizeof part.rect))
+            return fail("SB_GETRECT unanswered, part " + std::to_string(i));
+        parts.push_back(part);
+    }
+    return true;
+}
+
 RECT WindowRect(HWND hwnd)
 {
     RECT rc{};
@@ -526,14 +616,13 @@ COLORREF Image::At(int x, int y) const
     return px[static_cast<size_t>(y) * w + x];
 }
 
-Image CaptureClient(HWND hwnd)
+namespace {
+
+// w x h pixels of the screen from origin on.
+Image CaptureScreen(POINT origin, int w, int h)
 {
-    RECT rc{};
-    if (!GetClientRect(hwnd, &rc) || rc.right <= 0 || rc.bottom <= 0)
+    if (w <= 0 || h <= 0)
         return {};
-    const int w = rc.right;
-    const int h = rc.bottom;
-    const POINT origin = ClientToScreenPt(hwnd, POINT{0, 0});
 
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -567,6 +656,24 @@ Image CaptureClient(HWND hwnd)
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return image;
+}
+
+}  // namespace
+
+Image CaptureClient(HWND hwnd)
+{
+    RECT rc{};
+    if (!GetClientRect(hwnd, &rc))
+        return {};
+    return CaptureScreen(ClientToScreenPt(hwnd, POINT{0, 0}), rc.right, rc.bottom);
+}
+
+Image CaptureWindow(HWND hwnd)
+{
+    RECT rc{};
+    if (!GetWindowRect(hwnd, &rc))
+        return {};
+    return CaptureScreen(POINT{rc.left, rc.top}, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 bool SavePpm(const Image& image, const std::wstring& path)

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -90,6 +91,42 @@ bool MessageBoxHasIcon(HWND box);
 // Length of a status bar part's text, or -1 if the bar did not answer.
 int StatusPaneLength(HWND statusBar, int pane);
 
+// Memory in the process that owns a window, for the messages whose pointer Windows does not
+// carry across processes: send its address, then read back what the window wrote there,
+// as screen readers do. Freed on destruction.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND owner, std::size_t bytes);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    bool Ok() const { return address_ != nullptr; }
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+    bool Write(const void* in, std::size_t bytes);
+    // Fills the buffer with zeros.
+    bool Clear();
+    bool Read(void* out, std::size_t bytes) const;
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// One part of a status bar as another process reads it.
+struct StatusPart {
+    int right = 0;         // its right edge from SB_GETPARTS
+    int length = -1;       // SB_GETTEXTLENGTH's low word
+    std::wstring text;     // SB_GETTEXT's text, up to its terminating zero
+    int textResult = -1;   // SB_GETTEXT's low word: the length it reports
+    int type = 0;          // SB_GETTEXT's high word: how the part is drawn (SBT_NOBORDERS...)
+    RECT rect{};           // SB_GETRECT, in the bar's client coordinates
+};
+// Every part of a status bar of another process through SB_GETPARTS, SB_GETTEXTLENGTH,
+// SB_GETTEXT and SB_GETRECT; false with the failing step in *why.
+bool ReadStatusParts(HWND statusBar, std::vector<StatusPart>& parts, std::string* why = nullptr);
+
 RECT WindowRect(HWND hwnd);
 RECT ClientRect(HWND hwnd);
 POINT ClientToScreenPt(HWND hwnd, POINT client);
@@ -126,6 +163,8 @@ struct Image {
 // The client area as it is on screen; the window must be on top and unobscured.
 // An empty image on failure.
 Image CaptureClient(HWND hwnd);
+// The whole window, its non-client parts with it, under the same conditions.
+Image CaptureWindow(HWND hwnd);
 bool SavePpm(const Image& image, const std::wstring& path);
 
 }  // namespace drv

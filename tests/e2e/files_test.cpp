@@ -266,7 +266,10 @@ protected:
         EXPECT_EQ(Narrow(drv::Text(box)), "Velmor") << step << ": the caption";
         EXPECT_EQ(Narrow(drv::MessageBoxText(box)), Narrow(text)) << step;
         ASSERT_TRUE(drv::SetForeground(box)) << step;
-        EXPECT_EQ(BoxIcon(box), "exclamation") << step << ": the icon";
+        // Read off the screen, where a busy machine may not have drawn it yet.
+        std::string icon;
+        EXPECT_TRUE(drv::WaitUntil([&] { return (icon = BoxIcon(box)) == "exclamation"; }))
+            << step << ": the icon is " << icon;
         ASSERT_TRUE(Answer(box, VK_RETURN)) << step << ": Enter did not close the message";
     }
 

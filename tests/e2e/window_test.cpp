@@ -127,9 +127,10 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(view.right - view.left, client.right);
 
     // Its look: an etched line along the top, and no size grip in the corner (with the
-    // Scroll Lock pane there blank).
+    // Scroll Lock pane there blank). The line is the bar's border, outside the control's
+    // client area, so the whole bar is looked at.
     ASSERT_EQ(drv::StatusPaneLength(app.StatusBar(), 3), 0) << "Scroll Lock is on";
-    const drv::Image img = drv::CaptureClient(app.StatusBar());
+    const drv::Image img = drv::CaptureWindow(app.StatusBar());
     ASSERT_GT(img.w, 20);
     int shadow = 0, light = 0, marks = 0;
     for (int x = 0; x < img.w; ++x)
@@ -240,6 +241,96 @@ TEST_F(Window, KeyPanesFollowTheToggles)
             << k.name << " after toggling back";
         EXPECT_TRUE(drv::WaitUntil([&] { return ink() == inkBefore; })) << k.name << ": the pane did not change back";
     }
+}
+
+TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
+{
+    // What a screen reader finds: the system's status bar, whose parts, texts and
+    // rectangles it reads through memory of its own in the game's process.
+    const HWND bar = app.StatusBar();
+    EXPECT_EQ(drv::ClassName(bar), STATUSCLASSNAMEW);
+    std::wstring last;
+    ASSERT_TRUE(WaitStatus(L"Ready", &last)) << "after start-up: " << e2e::Narrow(last);
+
+    const int capsBefore = drv::StatusPaneLength(bar, 1);
+    ASSERT_TRUE(capsBefore == 0 || capsBefore == 3) << "the CAP pane holds " << capsBefore << " characters";
+    // Caps Lock goes back as it was whatever happens here: later tests type file names.
+    struct CapsBack
+    {
+        HWND bar;
+        int before;
+        ~CapsBack()
+        {
+            if (drv::StatusPaneLength(bar, 1) != before)
+                drv::Key(VK_CAPITAL);
+        }
+    } capsBack{bar, capsBefore};
+    if (capsBefore == 0)
+    {
+        ASSERT_TRUE(drv::Key(VK_CAPITAL));
+    }
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(bar, 1) == 3; })) << "CAP did not light up";
+    ASSERT_TRUE(drv::Key(VK_F10));
+    ASSERT_TRUE(WaitStatus(L"", &last)) << "on the File title: " << e2e::Narrow(last);
+    ASSERT_TRUE(drv::Key(VK_DOWN));
+    ASSERT_TRUE(WaitStatus(L"Scramble tiles.", &last)) << "on File > Scramble: " << e2e::Narrow(last);
+
+    // Every pane as a reader finds it: the message or prompt, CAP lit, NUM and SCRL as
+    // their keys are; side by side from left to right, the last one to the bar's right edge.
+    auto expectParts = [&](const std::wstring& message, const char* step) {
+        std::vector<drv::StatusPart> parts;
+        std::string why;
+        ASSERT_TRUE(drv::ReadStatusParts(bar, parts, &why)) << step << ": " << why;
+        ASSERT_EQ(parts.size(), 4u) << step;
+        EXPECT_EQ(parts[0].text, message) << step;
+        EXPECT_EQ(parts[1].text, L"CAP") << step;
+        const wchar_t* keyTexts[] = {nullptr, L"CAP", L"NUM", L"SCRL"};
+        for (int i = 2; i < 4; ++i)
+            EXPECT_TRUE(parts[i].text.empty() || parts[i].text == keyTexts[i])
+                << step << ", pane " << i << ": " << e2e::Narrow(parts[i].text);
+        const RECT client = drv::ClientRect(bar);
+        for (int i = 0; i < 4; ++i)
+        {
+            const drv::StatusPart& p = parts[i];
+            EXPECT_EQ(p.length, static_cast<int>(p.text.size())) << step << ", pane " << i << ": SB_GETTEXTLENGTH";
+            EXPECT_EQ(p.textResult, p.length) << step << ", pane " << i << ": SB_GETTEXT's length";
+            EXPECT_EQ(p.type, i == 0 ? SBT_NOBORDERS : 0) << step << ", pane " << i << ": how it is drawn";
+            EXPECT_EQ(p.right, i == 3 ? -1 : p.rect.right) << step << ", pane " << i << ": SB_GETPARTS";
+            EXPECT_GE(p.rect.left, i == 0 ? 0 : parts[i - 1].rect.right) << step << ", pane " << i;
+            EXPECT_GT(p.rect.right, p.rect.left) << step << ", pane " << i;
+            EXPECT_GT(p.rect.bottom, p.rect.top) << step << ", pane " << i;
+            EXPECT_LE(p.rect.bottom, client.bottom) << step << ", pane " << i;
+        }
+        EXPECT_EQ(parts[0].rect.left, 0) << step;
+        EXPECT_EQ(parts[3].rect.right, client.right) << step;
+    };
+    expectParts(L"Scramble tiles.", "Caps Lock on, File > Scramble highlighted");
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    ASSERT_TRUE(drv::Key(VK_ESCAPE));
+    ASSERT_TRUE(WaitStatus(L"Ready", &last)) << "after Esc: " << e2e::Narrow(last);
+    expectParts(L"Ready", "Caps Lock on, the menu closed");
+
+    // The lit CAP pane is drawn inside the rectangle the bar reports for it, with room to spare.
+    std::vector<drv::StatusPart> parts;
+    ASSERT_TRUE(drv::ReadStatusParts(bar, parts));
+    const drv::Image img = drv::CaptureClient(bar);
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    int inside = 0, left = img.w, right = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = parts[1].rect.left; x < parts[1].rect.right; ++x)
+            if (img.At(x, y) == ink)
+            {
+                ++inside;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(inside, 10) << "CAP is not drawn in its pane";
+    EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
+    EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
+
+    ASSERT_TRUE(drv::Key(VK_CAPITAL));
+    EXPECT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(bar, parts) && parts[1].text.empty(); }))
+        << "CAP stayed lit after Caps Lock went off";
 }
 
 TEST_F(Window, InstructionsAndPriceBoxes)
