@@ -113,6 +113,23 @@ protected:
         return b;
     }
 
+    // File > Scramble through the menu's mnemonics; true once the board drawn is the scramble
+    // of a clock second since the keys went, with that board in got.
+    bool ScrambleFromTheMenu(Board& got)
+    {
+        const unsigned before = static_cast<unsigned>(std::time(nullptr));
+        if (!drv::KeyChord({VK_MENU}, 'F') || !drv::Key('S'))
+            return false;
+        return drv::WaitUntil([&] {
+            if (!app.ReadBoard(got))
+                return false;
+            for (unsigned s = before; s <= before + 2; ++s)
+                if (got == e2e::ScrambleOf(s))
+                    return true;
+            return false;
+        }, 3000);
+    }
+
     int Blank() const
     {
         for (int c = 0; c < e2e::kCells; ++c)
@@ -210,18 +227,8 @@ TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
         int cell = round == 0 ? 1 : 4;
         ASSERT_TRUE(app.ClickCell(cell));
         ExpectAfter("a move before scrambling", Moved(board, 0, cell));
-        unsigned before = static_cast<unsigned>(std::time(nullptr));
-        ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
-        ASSERT_TRUE(drv::Key('S'));
         Board got{};
-        bool dealt = drv::WaitUntil([&] {
-            if (!app.ReadBoard(got))
-                return false;
-            for (unsigned s = before; s <= before + 2; ++s)
-                if (got == e2e::ScrambleOf(s))
-                    return true;
-            return false;
-        }, 3000);
+        const bool dealt = ScrambleFromTheMenu(got);
         EXPECT_TRUE(dealt) << "round " << round << ": board " << e2e::ToString(got) << " is no fresh scramble";
         EXPECT_EQ(got[0], 0);
         EXPECT_TRUE(e2e::IsSolvableArrangement(got)) << e2e::ToString(got);
@@ -248,18 +255,8 @@ TEST_F(Play, SolvedByClicksAndScrambledAgain)
     }
     EXPECT_EQ(board, kSolved) << "the solved picture";
 
-    unsigned before = static_cast<unsigned>(std::time(nullptr));
-    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
-    ASSERT_TRUE(drv::Key('S'));
     Board got{};
-    bool dealt = drv::WaitUntil([&] {
-        if (!app.ReadBoard(got))
-            return false;
-        for (unsigned s = before; s <= before + 2; ++s)
-            if (got == e2e::ScrambleOf(s))
-                return true;
-        return false;
-    }, 3000);
+    const bool dealt = ScrambleFromTheMenu(got);
     EXPECT_TRUE(dealt) << "board " << e2e::ToString(got) << " is no fresh scramble";
     EXPECT_NE(got, kSolved);
 }
