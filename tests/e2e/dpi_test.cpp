@@ -247,7 +247,10 @@ TEST_F(Dpi, PressesFollowTheHitTestRuleInUnits)
         MoveBlankTo(k.blank);
         if (HasFatalFailure())
             return;
-        Press(app.BoardPoint(k.dx, k.dy), k.what);
+        // The unit's last screen pixel, the one furthest from where the unit begins: the
+        // presses at the centres have tried first pixels.
+        POINT next = app.BoardPoint(k.dx + 1, k.dy + 1);
+        Press(POINT{next.x - 1, next.y - 1}, k.what);
         std::string step = k.cell >= 0 ? "a press on " : "a press ";
         step += k.what;
         if (k.cell >= 0)
