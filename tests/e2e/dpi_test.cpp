@@ -272,4 +272,58 @@ TEST_F(Dpi, ScrambleDealsAFreshBoard)
     EXPECT_EQ(got[0], 0);
 }
 
+// The system scales the box: each text fits its control, measured in the box's font at
+// the scale, and the OK button takes a press at its centre.
+TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
+{
+    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'H'));
+    ASSERT_TRUE(drv::Key('A'));
+    HWND box = app.WaitBox();
+    ASSERT_NE(box, nullptr) << "the About box did not open";
+    ASSERT_TRUE(drv::SetForeground(box));
+    const RECT client = drv::ClientRect(box);
+    EXPECT_GT(client.right, Scaled(182) * 9 / 10) << "the box did not grow with the scale";
+
+    // The template's font, 8 points of MS Sans Serif, as the dialog makes it at this scale.
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(lf.lfFaceName, L"MS Sans Serif");
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    int texts = 0;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    {
+        const std::wstring text = drv::Text(c);
+        const RECT r = drv::WindowRect(c);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(box, &tl);
+        ScreenToClient(box, &br);
+        EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= client.right && br.y <= client.bottom)
+            << "control \"" << e2e::Narrow(text) << "\" reaches out of the box";
+        const bool isIcon = (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+        if (drv::ClassName(c) != L"Static" || isIcon || text.empty())
+            continue;
+        ++texts;
+        RECT need{0, 0, r.right - r.left, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        EXPECT_LE(need.right, r.right - r.left) << "\"" << e2e::Narrow(text) << "\" is wider than its control";
+        EXPECT_LE(need.bottom, r.bottom - r.top) << "\"" << e2e::Narrow(text) << "\" is taller than its control";
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_EQ(texts, 2) << "the name and the notice";
+
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    const RECT rOk = drv::ClientRect(ok);
+    ASSERT_TRUE(drv::Click(ok, POINT{rOk.right / 2, rOk.bottom / 2})) << "the press did not reach OK";
+    EXPECT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "OK did not close the box";
+    EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; }));
+}
+
 } // namespace
