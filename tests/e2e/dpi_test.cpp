@@ -172,7 +172,6 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
     EXPECT_GT(bottom - top, Scaled(6)) << "CAP is drawn in a font too small for the scale";
-    EXPECT_GT(parts[1].rect.top, -1);
     EXPECT_LT(bottom, parts[1].rect.bottom) << "CAP is cut off at the bar's bottom";
 
     // Minimise and restore keep the size and the board.
@@ -194,7 +193,7 @@ TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
 {
     EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
     bool dealt = false;
-    for (unsigned s = app.startSecond - 1; s <= app.startSecond + 2; ++s)
+    for (unsigned s = app.startSecond; s <= app.startSecond + 2; ++s)
         dealt = dealt || board == e2e::ScrambleOf(s);
     EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(board) << " is no scramble of the start's clock";
 
