@@ -77,11 +77,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 }
 
 // Moved to a screen of another scale: the size Windows proposes is the design's at that
-// scale, and the board is drawn again at it.
-void CMainFrame::OnDpiChanged(UINT, const RECT* lpSuggested)
+// scale, the status bar takes the scale's font, and the board is drawn again at it.
+void CMainFrame::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
 {
+    m_wndStatusBar.SetDpi(nDpi);
     SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
                  lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RecalcLayout();  // the bar's height may change when the window's size does not
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 

@@ -40,7 +40,7 @@ class CDocument;
 class CDocTemplate;
 class CWinApp;
 
-// Sent to a top-level window whose screen scale changes; the headers hide it below Windows 7.
+// Sent to a top-level window whose screen scale changes; older headers lack it.
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
@@ -455,6 +455,12 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget);
     // The control's own height and the border above it, known from Create on.
     int GetHeight() const { return m_cyBar; }
+    // Lays the bar out for another screen scale: the system's status font at nDpi, the
+    // height grown in proportion and the key panes measured again. Where the system has no
+    // fonts for other scales than its own (before Windows 10), the bar stays as it is.
+    void SetDpi(UINT nDpi);
+
+    ~CStatusBar() override;
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
@@ -467,9 +473,12 @@ protected:
 private:
     void ShowPane(int nIndex);
     int TopBorder() const;
+    void MeasurePanes();
 
     DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
     int m_cyBar = 0;
+    UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;  // the scale the bar is laid out for
+    HFONT m_hFont = nullptr;               // set by SetDpi, owned
 };
 
 // ---------------------------------------------------------------------------
