@@ -2,7 +2,8 @@
 # make test  - install what is missing, build both targets, run every test under Wine
 # make bench - the benchmarks against their baselines, as a table
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
-# make screenshot - the README's picture of the running game, docs/velmor.png
+# make screenshot - the README's pictures of the running game, docs/velmor.png and, at 200 %,
+#                   docs/velmor-200.png
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build build64 build32 preview run screenshot test soak bench clean
@@ -36,6 +37,7 @@ run: build64
 
 screenshot: build64
 	@sh tools/run-game.sh --picture docs/velmor.png
+	@sh tools/run-game.sh --picture-200 docs/velmor-200.png
 
 test: build
 	@sh tools/run-tests.sh

@@ -32,6 +32,7 @@ const AFX_MSGMAP* CMainFrame::GetThisMessageMap()
         afx::OnWmCreate<&CMainFrame::OnCreate>(),
         afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
         afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
+        afx::OnWmDpiChanged<&CMainFrame::OnDpiChanged>(),
     };
     static const AFX_MSGMAP map = afx::MessageMap(CFrameWnd::GetThisMessageMap(), entries);
     return &map;
@@ -41,11 +42,19 @@ const AFX_MSGMAP* CMainFrame::GetMessageMap() const { return GetThisMessageMap()
 
 CMainFrame::~CMainFrame() = default;
 
+SIZE CMainFrame::SizeForDpi(UINT nDpi)
+{
+    return SIZE{AfxScaleForDpi(kWidth, nDpi), AfxScaleForDpi(kHeight, nDpi)};
+}
+
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     CFrameWnd::PreCreateWindow(cs);
-    cs.cx = kWidth;
-    cs.cy = kHeight;
+    // The window has no monitor yet; it starts on the primary one, and OnCreate corrects
+    // the size if the system puts it on another of a different scale.
+    SIZE size = SizeForDpi(AfxGetSystemDpi());
+    cs.cx = size.cx;
+    cs.cy = size.cy;
     // No sizing border, no maximise box, and no FWS_ADDTOTITLE: the caption stays "Velmor".
     cs.style = WS_SYSMENU | WS_MINIMIZEBOX;
     return TRUE;
@@ -59,7 +68,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndStatusBar.SetIndicators(indicators, 4))
         return -1;
+    SIZE size = SizeForDpi(AfxGetWindowDpi(m_hWnd));
+    RECT rc;
+    GetWindowRect(&rc);
+    if (rc.right - rc.left != size.cx || rc.bottom - rc.top != size.cy)
+        SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
+}
+
+// Moved to a screen of another scale: the size Windows proposes is the design's at that
+// scale, the status bar takes the scale's font, and the board is drawn again at it.
+void CMainFrame::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
+{
+    m_wndStatusBar.SetDpi(nDpi);
+    SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
+                 lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RecalcLayout();  // the bar's height may change when the window's size does not
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void CMainFrame::OnInstructions()

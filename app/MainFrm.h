@@ -17,12 +17,15 @@ public:
 
     // The status bar's panes, left to right.
     static const UINT indicators[4];
+    // The outer size at 96 dots per inch; at other scales it grows in proportion.
     static constexpr int kWidth = 120;
     static constexpr int kHeight = 180;
+    static SIZE SizeForDpi(UINT nDpi);
 
     CStatusBar m_wndStatusBar;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDpiChanged(UINT nDpi, const RECT* lpSuggested);
     void OnPrice();
     void OnInstructions();
 };

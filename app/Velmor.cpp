@@ -53,7 +53,7 @@ BOOL CVelmorApp::InitInstance()
 
     // The window is shown but not yet painted: the first paint finds every image in place.
     for (int i = 0; i < kTileImages; ++i)
-        m_hTileIcon[i] = LoadIcon(g_nTileIconID[i]);
+        m_hTileIcon[i] = LoadIcon(g_nTileIconID[i], kImageSize, kImageSize);
     return TRUE;
 }
 

@@ -19,7 +19,8 @@ public:
 
     void OnAppAbout();
 
-    // Loaded once at start-up and never released: they are the program's own shared icons.
+    // Loaded once at start-up at their own 32 x 32 pixels, whatever the scale, and kept
+    // for the whole run.
     HICON m_hTileIcon[kTileImages];
 };
 

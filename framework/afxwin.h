@@ -12,6 +12,7 @@
 //   CDialog                  modal dialogs from a template
 //   CCommandLineInfo         the standard command line
 //   CWinApp                  the application object, start-up and the message loop
+//   AfxGetWindowDpi ...      the screen scale, on every system from Windows 7 on
 #ifndef VELMOR_AFXWIN_H
 #define VELMOR_AFXWIN_H
 
@@ -38,6 +39,11 @@ class CView;
 class CDocument;
 class CDocTemplate;
 class CWinApp;
+
+// Sent to a top-level window whose screen scale changes; older headers lack it.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 // Framework messages: show a prompt (wParam = string ID) and idle command updates.
 constexpr UINT WM_SETMESSAGESTRING = 0x0362;
@@ -187,6 +193,11 @@ template <auto Pfn> LRESULT ThunkNcCalcSize(CCmdTarget* p, WPARAM wParam, LPARAM
 {
     return (Target<Pfn>(p)->*Pfn)(wParam != 0, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
 }
+template <auto Pfn> LRESULT ThunkDpiChanged(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
+{
+    (Target<Pfn>(p)->*Pfn)(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    return 0;
+}
 template <auto Pfn> LRESULT ThunkRaw(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
 {
     return (Target<Pfn>(p)->*Pfn)(wParam, lParam);
@@ -223,6 +234,8 @@ template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmMenuSelect() { return {WM_MEN
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmNcCalcSize() { return {WM_NCCALCSIZE, 0, 0, 0, &ThunkNcCalcSize<Pfn>}; }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmNcPaint() { return OnMessageVoid<WM_NCPAINT, Pfn>(); }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmInitMenuPopup() { return {WM_INITMENUPOPUP, 0, 0, 0, &ThunkInitMenuPopup<Pfn>}; }
+// void OnDpiChanged(UINT nDpi, const RECT* lpSuggested): the new scale and the window's new place.
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmDpiChanged() { return {WM_DPICHANGED, 0, 0, 0, &ThunkDpiChanged<Pfn>}; }
 // LRESULT OnX(WPARAM, LPARAM), for framework-private messages.
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessage() { return {nMsg, 0, 0, 0, &ThunkRaw<Pfn>}; }
 
@@ -300,6 +313,16 @@ CString AfxExtendedPath(const CString& strFullPath);
 // The name made full (relative parts resolved) and then extended if it is long: what the
 // framework hands to the file functions. Messages show the user's own form instead.
 CString AfxFileSystemPath(LPCWSTR lpszPath);
+
+// ---------------------------------------------------------------------------
+// Screen scale, in dots per inch: 96 is 100 %.
+
+// The scale of the primary screen, which a window has until it shows elsewhere.
+UINT AfxGetSystemDpi();
+// The scale a window is drawn at: its monitor's where the system scales per monitor.
+UINT AfxGetWindowDpi(HWND hWnd);
+// A length given at 96 dots per inch, at nDpi.
+inline int AfxScaleForDpi(int n, UINT nDpi) { return MulDiv(n, static_cast<int>(nDpi), USER_DEFAULT_SCREEN_DPI); }
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
@@ -432,6 +455,12 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget);
     // The control's own height and the border above it, known from Create on.
     int GetHeight() const { return m_cyBar; }
+    // Lays the bar out for another screen scale: the system's status font at nDpi, the
+    // height grown in proportion and the key panes measured again. Where the system has no
+    // fonts for other scales than its own (before Windows 10), the bar stays as it is.
+    void SetDpi(UINT nDpi);
+
+    ~CStatusBar() override;
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
@@ -444,9 +473,12 @@ protected:
 private:
     void ShowPane(int nIndex);
     int TopBorder() const;
+    void MeasurePanes();
 
     DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
     int m_cyBar = 0;
+    UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;  // the scale the bar is laid out for
+    HFONT m_hFont = nullptr;               // set by SetDpi, owned
 };
 
 // ---------------------------------------------------------------------------
@@ -766,6 +798,8 @@ public:
     virtual int DoMessageBox(const CString& prompt, UINT nType, UINT nIDPrompt);
 
     HICON LoadIcon(UINT nIDResource) const;
+    // The icon's image of exactly cx x cy pixels, whatever the screen's scale.
+    HICON LoadIcon(UINT nIDResource, int cx, int cy) const;
     void AddDocTemplate(CDocTemplate* pTemplate);
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     BOOL Enable3dControlsStatic();

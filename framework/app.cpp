@@ -106,6 +106,12 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const
     return ::LoadIconW(m_hInstance ? m_hInstance : AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
 }
 
+HICON CWinApp::LoadIcon(UINT nIDResource, int cx, int cy) const
+{
+    return static_cast<HICON>(LoadImageW(m_hInstance ? m_hInstance : AfxGetResourceHandle(),
+                                         MAKEINTRESOURCEW(nIDResource), IMAGE_ICON, cx, cy, 0));
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     pTemplate->LoadTemplate();

@@ -77,6 +77,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
     m_cyBar = rc.bottom - rc.top + TopBorder();
+    m_nDpi = AfxGetSystemDpi();  // the control takes its font from the system's metrics
     // From now on the frame's layout places the bar, and the bar keeps the room for its border.
     SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwWndStyle | CCS_NORESIZE | CCS_NOPARENTALIGN));
     if (!SubclassWindow(hWnd))
@@ -94,11 +95,7 @@ int CStatusBar::TopBorder() const { return (m_dwBarStyle & CBRS_BORDER_TOP) ? kT
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
     m_panes.clear();
-    HDC hDC = ::GetDC(m_hWnd);
-    HFONT hCreated = nullptr;
-    HGDIOBJ hOld = SelectObject(hDC, BarFont(m_hWnd, &hCreated));
-    BOOL bOK = TRUE;
-    for (int i = 0; i < nIDCount && bOK; ++i)
+    for (int i = 0; i < nIDCount; ++i)
     {
         // Key panes start off, so that no paint shows a key that is not toggled on.
         Pane pane{lpIDArray[i], CString(), 0, lpIDArray[i] == ID_SEPARATOR};
@@ -106,23 +103,67 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         {
             bool bFound = false;
             pane.strText = AfxLoadString(pane.nID, &bFound);
-            SIZE size{};
-            GetTextExtentPoint32W(hDC, pane.strText.c_str(), static_cast<int>(pane.strText.size()), &size);
-            pane.cxText = size.cx;
-            bOK = bFound;
+            if (!bFound)
+                return FALSE;
         }
         m_panes.push_back(pane);
+    }
+    MeasurePanes();
+    RecalcPanes();
+    for (int i = 0; i < static_cast<int>(m_panes.size()); ++i)
+        ShowPane(i);
+    return TRUE;
+}
+
+void CStatusBar::MeasurePanes()
+{
+    HDC hDC = ::GetDC(m_hWnd);
+    HFONT hCreated = nullptr;
+    HGDIOBJ hOld = SelectObject(hDC, BarFont(m_hWnd, &hCreated));
+    for (Pane& pane : m_panes)
+    {
+        SIZE size{};
+        if (pane.nID != ID_SEPARATOR)
+            GetTextExtentPoint32W(hDC, pane.strText.c_str(), static_cast<int>(pane.strText.size()), &size);
+        pane.cxText = size.cx;
     }
     SelectObject(hDC, hOld);
     if (hCreated)
         DeleteObject(hCreated);
     ::ReleaseDC(m_hWnd, hDC);
-    if (!bOK)
-        return FALSE;
+}
+
+// The window, if it is still there, goes after this in CWnd's destructor; it paints no more
+// on the way, so its font may go first.
+CStatusBar::~CStatusBar()
+{
+    if (m_hFont)
+        DeleteObject(m_hFont);
+}
+
+void CStatusBar::SetDpi(UINT nDpi)
+{
+    if (nDpi == m_nDpi || !m_hWnd)
+        return;
+    using PfnSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    static const auto pfn = reinterpret_cast<PfnSystemParametersInfoForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (!pfn || !pfn(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, nDpi))
+        return;
+    HFONT hFont = CreateFontIndirectW(&ncm.lfStatusFont);
+    if (!hFont)
+        return;
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    if (m_hFont)
+        DeleteObject(m_hFont);
+    m_hFont = hFont;
+    m_cyBar = MulDiv(m_cyBar - TopBorder(), static_cast<int>(nDpi), static_cast<int>(m_nDpi)) + TopBorder();
+    m_nDpi = nDpi;
+    MeasurePanes();
     RecalcPanes();
-    for (int i = 0; i < static_cast<int>(m_panes.size()); ++i)
-        ShowPane(i);
-    return TRUE;
+    InvalidateRect(nullptr, TRUE);
 }
 
 void CStatusBar::RecalcPanes()

@@ -484,6 +484,39 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
     }
 }
 
+// On a screen of twice the scale the bar takes the system's status font at that scale, and
+// its height and the key panes grow with it; the same scale again changes nothing.
+TEST_F(StatusBar, FollowsAChangeOfScale)
+{
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&parent));
+    ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
+    const UINT start = AfxGetSystemDpi();
+    const int height = bar.GetHeight(), cap = bar.m_panes[1].cxText, scrl = bar.m_panes[3].cxText;
+    auto fontHeight = [&] {
+        LOGFONTW lf{};
+        auto font = reinterpret_cast<HFONT>(SendMessageW(bar.m_hWnd, WM_GETFONT, 0, 0));
+        return font && GetObjectW(font, sizeof(lf), &lf) ? std::abs(lf.lfHeight) : 0;
+    };
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0));
+    const int startFont = std::abs(ncm.lfStatusFont.lfHeight);
+
+    bar.SetDpi(2 * start);
+    EXPECT_NEAR(fontHeight(), 2 * startFont, 1) << "the status font at twice the scale";
+    EXPECT_NEAR(bar.GetHeight(), 2 * height, 2) << "the bar's height at twice the scale";
+    EXPECT_GT(bar.m_panes[1].cxText, cap * 3 / 2) << "CAP measured in the larger font";
+    EXPECT_GT(bar.m_panes[3].cxText, scrl * 3 / 2) << "SCRL measured in the larger font";
+
+    const int twice = bar.GetHeight();
+    bar.SetDpi(2 * start);
+    EXPECT_EQ(bar.GetHeight(), twice) << "the same scale again";
+    bar.SetDpi(start);
+    EXPECT_NEAR(bar.GetHeight(), height, 1) << "back at the start's scale";
+    EXPECT_NEAR(bar.m_panes[1].cxText, cap, 1) << "CAP back at the start's scale";
+}
+
 TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
 {
     {

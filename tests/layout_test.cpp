@@ -389,4 +389,68 @@ TEST(BoardDrawingOrder, EachCellsPictureLiesWhereThePressFindsIt)
         DestroyIcon(h);
 }
 
+// Screen pixels back to the units the board is drawn in, at the scales Windows offers:
+// rounded down, left of and above the view too.
+TEST(Scale, ScreenPixelsLieInTheUnitsTheyCover)
+{
+    struct Case { int px; UINT dpi; int unit; };
+    const Case cases[] = {
+        {0, 96, 0}, {-7, 96, -7}, {109, 96, 109},
+        {1, 120, 0}, {2, 120, 1}, {4, 120, 3}, {5, 120, 4},
+        {1, 144, 0}, {2, 144, 1}, {3, 144, 2}, {4, 144, 2},
+        {6, 168, 3},
+        {1, 192, 0}, {2, 192, 1}, {219, 192, 109}, {-1, 192, -1}, {-2, 192, -1}, {-3, 192, -2},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ToBoardUnits(k.px, k.dpi), k.unit) << "pixel " << k.px << " at " << k.dpi << " DPI";
+}
+
+TEST(Scale, EnlargingGivesEachScreenPixelItsUnitsColour)
+{
+    constexpr DWORD B = 0xB;  // past the picture
+    const DWORD src[2 * 3] = {1, 2, 3, 4, 5, 6};
+    struct Case { UINT dpi; int w, h; std::vector<DWORD> want; };
+    const Case cases[] = {
+        {96, 4, 2, {1, 2, 3, B, 4, 5, 6, B}},
+        {144, 5, 3, {1, 1, 2, 3, 3, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6}},
+        {192, 7, 4, {1, 1, 2, 2, 3, 3, B, 1, 1, 2, 2, 3, 3, B, 4, 4, 5, 5, 6, 6, B, 4, 4, 5, 5, 6, 6, B}},
+    };
+    for (const Case& k : cases)
+    {
+        std::vector<DWORD> got(static_cast<std::size_t>(k.w * k.h), 0);
+        EnlargePixels(src, 3, 2, got.data(), k.w, k.h, k.dpi, B);
+        EXPECT_EQ(got, k.want) << k.dpi << " DPI";
+    }
+}
+
+// Drawn at a scale, the board is the 96-DPI drawing of the client area in units, each of
+// its pixels a block of whole screen pixels, and the strip past the last unit the window colour.
+TEST_F(BoardDrawing, ScaledBoardIsTheUnitDrawingEnlarged)
+{
+    const int board[kBoardCells] = {0, 7, 2, 11, 4, 5, 1, 3, 8, 12, 10, 9, 6};
+    struct Case { UINT dpi; int w, h; };
+    const Case cases[] = {{192, 221, 224}, {144, 166, 168}, {120, 138, 140}};
+    const DWORD window = Surface::ToPixel(GetSysColor(COLOR_WINDOW));
+    for (const Case& k : cases)
+    {
+        const int uw = ToBoardUnits(k.w, k.dpi), uh = ToBoardUnits(k.h, k.dpi);
+        Surface units(uw, uh), screen(k.w, k.h);
+        units.Fill(GetSysColor(COLOR_WINDOW));
+        DrawBoard(units.dc(), uw, uh, board, m_icons);
+        screen.Fill(kBackground);
+        DrawBoardScaled(screen.dc(), k.w, k.h, k.dpi, board, m_icons);
+        int wrong = 0;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+            {
+                const int ux = x * 96 / static_cast<int>(k.dpi), uy = y * 96 / static_cast<int>(k.dpi);
+                const DWORD want = ux < uw && uy < uh ? units.At(ux, uy) : window;
+                if (screen.At(x, y) != want && ++wrong <= 5)
+                    ADD_FAILURE() << k.dpi << " DPI: pixel (" << x << ", " << y << ") is " << std::hex
+                                  << screen.At(x, y) << ", expected " << want;
+            }
+        EXPECT_EQ(wrong, 0) << k.dpi << " DPI: pixels that differ from their unit";
+    }
+}
+
 } // namespace

@@ -282,6 +282,7 @@ struct XmlElement
     std::string name;
     std::map<std::string, std::string> attributes;
     std::vector<XmlElement> children;
+    std::string text;  // the character data directly inside, entities left as written
 
     // The part of the name after a namespace prefix.
     std::string LocalName() const { return name.substr(name.find(':') + 1); }
@@ -450,7 +451,7 @@ private:
         }
         for (;;)
         {
-            if (!Text('\0', nullptr))
+            if (!Text('\0', &e.text))
                 return false;
             if (m_i >= m_s.size())
                 return Fail("element " + e.name + " is not closed"), false;
@@ -622,16 +623,43 @@ TEST_P(Manifest, SupportsVistaToWindowsElevenOnly)
         EXPECT_TRUE(seen.count(id)) << "Windows " << name << " (" << id << ") is missing";
 }
 
-// The classic controls stay (no common-controls 6 dependency), and the program is not yet
-// DPI-aware: it draws at fixed pixel sizes.
-TEST_P(Manifest, AsksForNoDependencyAndNoDpiAwareness)
+// The classic controls stay: no common-controls 6 dependency.
+TEST_P(Manifest, AsksForNoDependency)
 {
-    for (const char* name : {"dependency", "dependentAssembly", "windowsSettings", "dpiAware", "dpiAwareness"})
+    for (const char* name : {"dependency", "dependentAssembly"})
     {
         std::vector<const XmlElement*> found;
         FindAll(root, name, found);
         EXPECT_TRUE(found.empty()) << "the manifest has " << name;
     }
+}
+
+// Per-monitor aware on Windows 10 and 11 (falling back to the first version where the
+// second is unknown), and through the older setting on Windows 7, 8 and 8.1; each setting
+// in the namespace that the system reads it from, and each once.
+TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
+{
+    const XmlElement* app = At({"application"});
+    ASSERT_NE(app, nullptr) << "no application element";
+    EXPECT_EQ(app->Attribute("xmlns"), "urn:schemas-microsoft-com:asm.v3");
+    struct Case { const char* name; const char* ns; const char* value; };
+    const Case cases[] = {
+        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, PerMonitor"},
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+    };
+    for (const Case& k : cases)
+    {
+        std::vector<const XmlElement*> found;
+        FindAll(root, k.name, found);
+        ASSERT_EQ(found.size(), 1u) << k.name;
+        const XmlElement* e = At({"application", "windowsSettings", k.name});
+        ASSERT_EQ(e, found[0]) << k.name << " lies outside application/windowsSettings";
+        EXPECT_EQ(e->Attribute("xmlns"), k.ns) << k.name;
+        EXPECT_EQ(e->text, k.value) << k.name;
+    }
+    std::vector<const XmlElement*> settings;
+    FindAll(root, "windowsSettings", settings);
+    EXPECT_EQ(settings.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTargets, Manifest, ::testing::ValuesIn(kTargets), TargetName);

@@ -25,7 +25,7 @@ add_dependencies(velmor_tests velmor)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
-  tests/e2e/soak_test.cpp
+  tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp
   tests/driver/driver.cpp)
 velmor_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
@@ -38,8 +38,16 @@ if(VELMOR_RUN_UNDER_WINE)
   add_test(NAME unit COMMAND velmor_tests --gtest_brief=1)
   set_tests_properties(unit PROPERTIES TIMEOUT 300)
   # The end-to-end tests share one desktop and one pointer, so they run alone.
-  add_test(NAME end_to_end COMMAND velmor_e2e --gtest_brief=1)
+  add_test(NAME end_to_end COMMAND velmor_e2e --gtest_brief=1 --gtest_filter=-Dpi.*)
   set_tests_properties(end_to_end PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
+  # The game at larger screen scales, each in a prefix of its own with that LogPixels.
+  foreach(dpi 120 144 192)
+    add_test(NAME end_to_end_dpi${dpi}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
+                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Dpi.*)
+    set_tests_properties(end_to_end_dpi${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}

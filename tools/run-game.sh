@@ -2,18 +2,26 @@
 # Starts the 64-bit game under Wine. Without a display it runs on a virtual one,
 # saves a screenshot of the game to build/screenshot.png and ends it.
 # With --picture FILE it always runs on a virtual display and saves the game's window alone, enlarged three times with whole pixels, to FILE.
+# With --picture-200 FILE it does the same at a screen scale of 200 % (192 DPI), where the game
+# draws itself twice as large, and saves the window as it is on the screen.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe="$root/build/win64/velmor.exe"
 prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
 session="$root/tools/wine-session.sh"
+dpi="$root/tools/wine-dpi.sh"
 
 if [ "$1" != "--inner" ]; then
     if [ "$1" = "--picture" ]; then
         [ -n "$2" ] || { echo "usage: run-game.sh --picture FILE" >&2; exit 2; }
         case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
-        exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner "$picture"
+        exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner "$picture" 300%
+    fi
+    if [ "$1" = "--picture-200" ]; then
+        [ -n "$2" ] || { echo "usage: run-game.sh --picture-200 FILE" >&2; exit 2; }
+        case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
+        exec xvfb-run -a -s '-screen 0 1024x768x24' sh "$dpi" "$prefix" 192 "$0" --inner "$picture" 100%
     fi
     if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
         exec "$session" "$prefix" "$run" "$prefix" "$exe"
@@ -21,6 +29,7 @@ if [ "$1" != "--inner" ]; then
     exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner
 fi
 picture=$2
+scale=$3
 
 "$run" "$prefix" "$exe" &
 pid=$!
@@ -40,9 +49,13 @@ if [ -n "$picture" ]; then
     import -window "$window" "$shot"
     mkdir -p "$(dirname "$picture")"
     # Whole pixels, and no time stamps in the file.
-    convert "$shot" -scale 300% -strip -define png:exclude-chunks=date,time "$picture"
+    convert "$shot" -scale "$scale" -strip -define png:exclude-chunks=date,time "$picture"
     rm -f "$shot"
-    echo "run: the game's window, enlarged three times, saved to $picture"
+    if [ "$scale" = 100% ]; then
+        echo "run: the game's window at 200 % (192 DPI), as on the screen, saved to $picture"
+    else
+        echo "run: the game's window, enlarged three times, saved to $picture"
+    fi
 else
     import -window root -crop 640x480+0+0 "$root/build/screenshot.png"
     echo "run: no display here, so the game ran on a virtual one; screenshot saved to build/screenshot.png"

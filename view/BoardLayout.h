@@ -6,6 +6,7 @@
 
 constexpr int kBoardCells = 13;
 constexpr int kTileImages = 26;
+constexpr int kImageSize = 32;  // every tile image is this many pixels square
 
 // Offset from the client area's centre to the top-left corner of each cell's 32 x 32 image.
 extern const int g_nCellX[kBoardCells];
@@ -16,11 +17,33 @@ extern const int g_nCellImageOffset[kBoardCells];
 // The centre of a client area of the given size: integer halves, rounded down.
 inline POINT BoardCentre(int nClientWidth, int nClientHeight) { return POINT{nClientWidth / 2, nClientHeight / 2}; }
 
+// The board is laid out, drawn and hit-tested in pixels at 96 dots per inch ("units");
+// at other scales only the finished picture is enlarged.
+constexpr UINT kBoardDpi = 96;
+
+// The unit that a screen pixel at nDpi lies in: its coordinate times 96 / nDpi, rounded
+// down. The enlargement and the hit test both go by it, so a click finds the cell drawn under it.
+inline int ToBoardUnits(int nPixels, UINT nDpi)
+{
+    long long n = static_cast<long long>(nPixels) * kBoardDpi;
+    long long d = nDpi;
+    return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
+}
+
+// Enlarges a w x h picture of 32-bit pixels in units to W x H screen pixels at nDpi,
+// nearest-neighbour: each pixel takes its unit's colour, or clBackground past the picture.
+void EnlargePixels(const DWORD* pSrc, int w, int h, DWORD* pDst, int W, int H, UINT nDpi, DWORD clBackground);
+
 // The cell under the point (client coordinates), or -1.
 int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y);
 
 // Draws the 13 cells in ascending order, each with the image of the tile it holds.
 void DrawBoard(HDC hDC, int nClientWidth, int nClientHeight, const int nBoard[kBoardCells],
                const HICON hTileIcon[kTileImages]);
+
+// Draws the board on a client area of the given size in screen pixels at nDpi: laid out and
+// drawn in units over the window colour, then enlarged with EnlargePixels.
+void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kBoardCells],
+                     const HICON hTileIcon[kTileImages]);
 
 #endif

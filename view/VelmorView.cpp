@@ -29,14 +29,21 @@ void CVelmorView::OnDraw(HDC hDC)
         return;  // the document is already gone while the window closes
     RECT rc;
     GetClientRect(&rc);
-    DrawBoard(hDC, rc.right, rc.bottom, pDoc->m_nBoard, theApp.m_hTileIcon);
+    UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    if (nDpi == kBoardDpi)
+        DrawBoard(hDC, rc.right, rc.bottom, pDoc->m_nBoard, theApp.m_hTileIcon);
+    else
+        DrawBoardScaled(hDC, rc.right, rc.bottom, nDpi, pDoc->m_nBoard, theApp.m_hTileIcon);
 }
 
 int CVelmorView::HitTest(int x, int y) const
 {
     RECT rc;
     GetClientRect(&rc);
-    return BoardHitTest(rc.right, rc.bottom, x, y);
+    // Back into the units the board is drawn in, the way its picture was enlarged.
+    UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    return BoardHitTest(ToBoardUnits(rc.right, nDpi), ToBoardUnits(rc.bottom, nDpi), ToBoardUnits(x, nDpi),
+                        ToBoardUnits(y, nDpi));
 }
 
 void CVelmorView::OnLButtonDown(UINT, CPoint point)

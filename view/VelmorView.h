@@ -17,7 +17,7 @@ public:
     const AFX_MSGMAP* GetMessageMap() const override;
 
     CVelmorDoc* GetDocument() const { return static_cast<CVelmorDoc*>(m_pDocument); }
-    // The cell under a point of the client area, or -1.
+    // The cell under a point of the client area (screen pixels at the window's scale), or -1.
     int HitTest(int x, int y) const;
 
     void OnScramble();

@@ -60,9 +60,23 @@ void Watch()
 
 } // namespace
 
+// The tests see the screen in real pixels, as the game does at any scale: otherwise
+// Windows would report the game's windows to them shrunk to 96 dots per inch.
+void SeeRealPixels()
+{
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto setContext = reinterpret_cast<SetContextFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    const HANDLE perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+    if (!setContext || !setContext(perMonitorV2))
+        SetProcessDPIAware();
+}
+
 int main(int argc, char** argv)
 {
     InitializeCriticalSection(&g_lock);
+    SeeRealPixels();
     // Every program the tests start belongs to this job and ends with this process.
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};

@@ -28,6 +28,12 @@ const wchar_t* kImageFiles[26] = {
     L"tile12_down",
 };
 
+std::wstring ImagePath(const wchar_t* name)
+{
+    std::string dir = VELMOR_RES_DIR;
+    return std::wstring(dir.begin(), dir.end()) + L"/" + name + L".ico";
+}
+
 // Each tile image drawn over the window colour, as the view would show it.
 struct Reference
 {
@@ -39,7 +45,6 @@ const std::vector<Reference>& References()
     static std::vector<Reference> refs;
     if (!refs.empty())
         return refs;
-    std::string dir = VELMOR_RES_DIR;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
@@ -47,11 +52,11 @@ const std::vector<Reference>& References()
     HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
     for (const wchar_t* name : kImageFiles)
     {
-        std::wstring path = std::wstring(dir.begin(), dir.end()) + L"/" + name + L".ico";
-        auto icon = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, ImagePath(name).c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
         RECT rc{0, 0, 32, 32};
         FillRect(dc, &rc, brush);
-        DrawIcon(dc, 0, 0, icon);
+        // At its own size: DrawIcon's system size grows with the scale.
+        DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
         Reference r{};
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
@@ -104,6 +109,33 @@ Board ScrambleOf(unsigned nSeed)
 }
 
 bool IsUpCell(int cell) { return kGeometry[cell].up; }
+
+UINT DpiOf(HWND hwnd)
+{
+    // Windows 10's per-window scale where there is one, else the screen's.
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (UINT dpi = getDpiForWindow && hwnd ? getDpiForWindow(hwnd) : 0)
+        return dpi;
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+int ToUnits(int pixel, UINT dpi)
+{
+    long long n = static_cast<long long>(pixel) * 96;
+    return static_cast<int>(n >= 0 ? n / dpi : -((-n + dpi - 1) / dpi));
+}
+
+int FirstPixel(int unit, UINT dpi)
+{
+    // The smallest p with p * 96 >= unit * dpi.
+    long long n = static_cast<long long>(unit) * dpi;
+    return static_cast<int>(n >= 0 ? (n + 95) / 96 : -((-n) / 96));
+}
 
 bool SharesEdge(int a, int b)
 {
@@ -303,7 +335,16 @@ bool ReadBoardOf(HWND view, Board& board, std::string* why)
         return false;
     }
     const auto& refs = References();
-    int cx = img.w / 2, cy = img.h / 2;
+    const UINT dpi = DpiOf(view);
+    int cx = ToUnits(img.w, dpi) / 2, cy = ToUnits(img.h, dpi) / 2;
+    // Whether every screen pixel of the unit (x, y) has the colour.
+    auto unitIs = [&](int x, int y, COLORREF colour) {
+        for (int py = FirstPixel(y, dpi); py < FirstPixel(y + 1, dpi); ++py)
+            for (int px = FirstPixel(x, dpi); px < FirstPixel(x + 1, dpi); ++px)
+                if (img.At(px, py) != colour)
+                    return false;
+        return true;
+    };
     for (int cell = 0; cell < kCells; ++cell)
     {
         const CellGeometry& g = kGeometry[cell];
@@ -313,7 +354,7 @@ bool ReadBoardOf(HWND view, Board& board, std::string* why)
             const Reference& ref = refs[static_cast<std::size_t>(tile + (g.up ? 0 : 13))];
             bool same = true;
             ForInterior(g.up, [&](int r, int c) {
-                if (same && img.At(cx + g.x + c, cy + g.y + r) != ref.px[r * 32 + c])
+                if (same && !unitIs(cx + g.x + c, cy + g.y + r, ref.px[r * 32 + c]))
                     same = false;
             });
             if (same)
@@ -333,6 +374,36 @@ bool ReadBoardOf(HWND view, Board& board, std::string* why)
     return true;
 }
 
+drv::Image DesignPicture(const Board& board, int w, int h)
+{
+    drv::Image out;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT rc{0, 0, w, h};
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+    for (int cell = 0; cell < kCells; ++cell)
+    {
+        const CellGeometry& g = kGeometry[cell];
+        const wchar_t* name = kImageFiles[board[static_cast<std::size_t>(cell)] + (g.up ? 0 : 13)];
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, ImagePath(name).c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+        DrawIconEx(dc, w / 2 + g.x, h / 2 + g.y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        DestroyIcon(icon);
+    }
+    out.w = w;
+    out.h = h;
+    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.px[static_cast<std::size_t>(y * w + x)] = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
 {
     Board b{};
@@ -342,13 +413,19 @@ bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
     return ok;
 }
 
-POINT Velmor::CellPoint(int cell) const
+POINT Velmor::BoardPoint(int dx, int dy) const
 {
     RECT rc = drv::ClientRect(View());
+    UINT dpi = Dpi();
+    return POINT{FirstPixel(ToUnits(rc.right, dpi) / 2 + dx, dpi), FirstPixel(ToUnits(rc.bottom, dpi) / 2 + dy, dpi)};
+}
+
+POINT Velmor::CellPoint(int cell) const
+{
     const CellGeometry& g = kGeometry[cell];
     // A point two thirds of the way from the apex to the base, on the axis.
     int row = g.up ? 21 : 10;
-    return POINT{rc.right / 2 + g.x + 16, rc.bottom / 2 + g.y + row};
+    return BoardPoint(g.x + 16, g.y + row);
 }
 
 bool Velmor::ClickCell(int cell, int button, std::initializer_list<WORD> mods)

@@ -59,9 +59,21 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 std::wstring FullPath(const std::wstring& path);
 
-// The board drawn in a view window, matched cell by cell against the tile images;
-// false (with the reason in *why) when a cell matches no image or several.
+// The screen scale a window is drawn at, in dots per inch (96 is 100 %).
+UINT DpiOf(HWND hwnd);
+// The board's picture is drawn in units of 96-DPI pixels and enlarged nearest-neighbour:
+// a screen pixel p lies in unit p * 96 / dpi, rounded down, so unit u covers the pixels
+// from FirstPixel(u) to FirstPixel(u + 1) - 1.
+int ToUnits(int pixel, UINT dpi);
+int FirstPixel(int unit, UINT dpi);
+
+// The board drawn in a view window, matched cell by cell against the tile images, every
+// screen pixel of each unit looked at; false (with the reason in *why) when a cell matches
+// no image or several.
 bool ReadBoardOf(HWND view, Board& board, std::string* why = nullptr);
+// The picture the board should give in w x h units: each cell's image drawn over the window
+// colour in cell order, as the design lays them out.
+drv::Image DesignPicture(const Board& board, int w, int h);
 
 // One run of velmor.exe.
 class Velmor
@@ -80,6 +92,10 @@ public:
     bool ReadBoard(Board& board, std::string* why = nullptr);
     // Waits until the drawn board equals expected.
     bool WaitBoard(const Board& expected, Board* last = nullptr, DWORD ms = 3000);
+    // The view's scale, in dots per inch.
+    UINT Dpi() const { return DpiOf(View()); }
+    // The first client pixel of the unit at (dx, dy) units from the board's centre.
+    POINT BoardPoint(int dx, int dy) const;
     // The client point of a cell's centre of mass, inside its hit area.
     POINT CellPoint(int cell) const;
     bool ClickCell(int cell, int button = 0, std::initializer_list<WORD> mods = {});

@@ -1,0 +1,61 @@
+// The screen scale. The functions that report it came with later systems, so they are
+// looked up at run time: the program still starts on Windows 7, which has none of them.
+#include "afxwin.h"
+
+namespace {
+
+using PfnGetDpiForSystem = UINT(WINAPI*)();
+using PfnGetDpiForWindow = UINT(WINAPI*)(HWND);
+using PfnGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+
+// A function of a system library, or null where the system is too old to have it.
+template <class Pfn> Pfn SystemFunction(HMODULE hModule, const char* pszName)
+{
+    if (!hModule)
+        return nullptr;
+    // Through void*: the real type is known here, not the generic one GetProcAddress returns.
+    return reinterpret_cast<Pfn>(reinterpret_cast<void*>(GetProcAddress(hModule, pszName)));
+}
+
+HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
+
+// Windows 8.1's per-monitor scale lives in shcore.dll, which older systems lack.
+PfnGetDpiForMonitor GetDpiForMonitorFn()
+{
+    static const PfnGetDpiForMonitor pfn = SystemFunction<PfnGetDpiForMonitor>(
+        LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "GetDpiForMonitor");
+    return pfn;
+}
+
+} // namespace
+
+UINT AfxGetSystemDpi()
+{
+    static const auto pfn = SystemFunction<PfnGetDpiForSystem>(User32(), "GetDpiForSystem");
+    if (pfn)
+        return pfn();
+    HDC hDC = GetDC(nullptr);
+    int nDpi = hDC ? GetDeviceCaps(hDC, LOGPIXELSY) : 0;
+    if (hDC)
+        ReleaseDC(nullptr, hDC);
+    return nDpi > 0 ? static_cast<UINT>(nDpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT AfxGetWindowDpi(HWND hWnd)
+{
+    static const auto pfnWindow = SystemFunction<PfnGetDpiForWindow>(User32(), "GetDpiForWindow");
+    if (pfnWindow)
+    {
+        if (UINT nDpi = pfnWindow(hWnd))
+            return nDpi;
+    }
+    else if (PfnGetDpiForMonitor pfnMonitor = GetDpiForMonitorFn())
+    {
+        UINT x = 0, y = 0;
+        if (pfnMonitor(MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y) == S_OK && y)
+            return y;
+    }
+    return AfxGetSystemDpi();
+}

@@ -1,0 +1,328 @@
+// The game at a screen scale above 100 %, run by tools/wine-dpi.sh in a Wine prefix whose
+// LogPixels is VELMOR_TEST_DPI: the window is the design at that scale, the board is the
+// 96-DPI picture enlarged pixel for pixel, and clicks land where the hit-test rule says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <sstream>
+
+#include "velmor_app.h"
+
+namespace {
+
+using e2e::Board;
+using e2e::Velmor;
+
+class Dpi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* v = std::getenv("VELMOR_TEST_DPI");
+        ASSERT_TRUE(v && *v) << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-dpi.sh";
+        dpi = static_cast<UINT>(std::strtoul(v, nullptr, 10));
+        ASSERT_TRUE(app.Start()) << "no Velmor window, or no readable board, at " << dpi << " DPI";
+        ASSERT_EQ(app.Dpi(), dpi) << "the game does not run at the prefix's scale";
+        std::string why;
+        ASSERT_TRUE(app.ReadBoard(board, &why)) << why;
+    }
+
+    int Scaled(int n) const { return MulDiv(n, static_cast<int>(dpi), 96); }
+
+    int Blank() const
+    {
+        for (int c = 0; c < e2e::kCells; ++c)
+            if (board[c] == 0)
+                return c;
+        return -1;
+    }
+
+    // A press at a client point. One that follows the last press closely in time and place
+    // would make a double click, which moves nothing, so it waits for the double-click time.
+    void Press(POINT p, const std::string& step)
+    {
+        const int nearX = GetSystemMetrics(SM_CXDOUBLECLK), nearY = GetSystemMetrics(SM_CYDOUBLECLK);
+        if (std::abs(p.x - lastPress.x) <= nearX && std::abs(p.y - lastPress.y) <= nearY &&
+            GetTickCount64() - lastPressTime <= GetDoubleClickTime() + 100)
+            drv::Pump(GetDoubleClickTime() + 100);
+        ASSERT_TRUE(drv::Click(app.View(), p)) << step << ": the press did not reach the view";
+        lastPress = p;
+        lastPressTime = GetTickCount64();
+    }
+
+    void ExpectMoved(int cell, const std::string& step)
+    {
+        Board expected = board;
+        std::swap(expected[Blank()], expected[cell]);
+        Board got{};
+        EXPECT_TRUE(app.WaitBoard(expected, &got))
+            << step << ": expected " << e2e::ToString(expected) << ", got " << e2e::ToString(got);
+        board = got;
+    }
+
+    void ExpectUnchanged(const std::string& step)
+    {
+        drv::Pump(300);
+        Board got{};
+        std::string why;
+        ASSERT_TRUE(app.ReadBoard(got, &why)) << step << ": " << why;
+        EXPECT_EQ(got, board) << step << " changed the board";
+    }
+
+    // Walks the blank to a cell by presses at cells' centres, each on a neighbour of the blank.
+    void MoveBlankTo(int target)
+    {
+        int from[e2e::kCells];
+        std::fill(std::begin(from), std::end(from), -2);
+        std::deque<int> queue{Blank()};
+        from[Blank()] = -1;
+        while (!queue.empty())
+        {
+            int a = queue.front();
+            queue.pop_front();
+            for (int b = 0; b < e2e::kCells; ++b)
+                if (from[b] == -2 && e2e::SharesEdge(a, b))
+                {
+                    from[b] = a;
+                    queue.push_back(b);
+                }
+        }
+        std::vector<int> path;
+        for (int c = target; from[c] != -1; c = from[c])
+            path.insert(path.begin(), c);
+        for (int cell : path)
+        {
+            Press(app.CellPoint(cell), "the centre of cell " + std::to_string(cell));
+            ExpectMoved(cell, "a press at the centre of cell " + std::to_string(cell));
+            ASSERT_EQ(Blank(), cell) << "the blank did not follow the presses";
+        }
+    }
+
+    bool WaitDealt(unsigned since, Board& got)
+    {
+        return drv::WaitUntil([&] {
+            if (!app.ReadBoard(got))
+                return false;
+            for (unsigned s = since; s <= since + 2; ++s)
+                if (got == e2e::ScrambleOf(s))
+                    return true;
+            return false;
+        }, 3000);
+    }
+
+    UINT dpi = 96;
+    Velmor app;
+    Board board{};
+    POINT lastPress{-100, -100};
+    ULONGLONG lastPressTime = 0;
+};
+
+TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
+{
+    RECT rc = drv::WindowRect(app.Frame());
+    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "outer width at " << dpi << " DPI";
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "outer height at " << dpi << " DPI";
+
+    // The status bar along the bottom, the view above it, the whole board inside the view.
+    const RECT client = drv::ClientRect(app.Frame());
+    const POINT origin = drv::ClientToScreenPt(app.Frame(), POINT{0, 0});
+    const RECT bar = drv::WindowRect(app.StatusBar()), view = drv::WindowRect(app.View());
+    EXPECT_EQ(bar.left, origin.x);
+    EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
+    EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
+    EXPECT_EQ(view.bottom, bar.top) << "the view ends where the bar begins";
+    const RECT inside = drv::ClientRect(app.View());
+    const int cx = e2e::ToUnits(inside.right, dpi) / 2, cy = e2e::ToUnits(inside.bottom, dpi) / 2;
+    EXPECT_GE(cx - 48, 0) << "the board's left corner is cut off";
+    EXPECT_LE(e2e::FirstPixel(cx + 48, dpi), inside.right) << "the board's right corner is cut off";
+    EXPECT_GE(cy - 48, 0) << "the board's top is cut off";
+    EXPECT_LE(e2e::FirstPixel(cy + 48, dpi), inside.bottom) << "the board's bottom is cut off";
+
+    // Its texts: "Ready", and CAP drawn whole inside its pane, measured in the bar's font.
+    std::wstring last;
+    EXPECT_TRUE(drv::WaitUntil([&] { return (last = drv::Text(app.StatusBar())) == L"Ready"; }))
+        << "the message pane holds " << e2e::Narrow(last);
+    const int capsBefore = drv::StatusPaneLength(app.StatusBar(), 1);
+    if (capsBefore == 0)
+    {
+        ASSERT_TRUE(drv::Key(VK_CAPITAL));
+    }
+    std::vector<drv::StatusPart> parts;
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(app.StatusBar(), parts) && parts.size() == 4 &&
+                                            parts[1].text == L"CAP"; }))
+        << "CAP did not light up";
+    const drv::Image img = drv::CaptureClient(app.StatusBar());
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    int inPane = 0, left = img.w, right = -1, top = img.h, bottom = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = parts[1].rect.left; x < parts[1].rect.right; ++x)
+            if (img.At(x, y) == ink)
+            {
+                ++inPane;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (capsBefore == 0)
+        drv::Key(VK_CAPITAL);
+    EXPECT_GT(inPane, Scaled(10)) << "CAP is not drawn in its pane";
+    EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
+    EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
+    EXPECT_GT(bottom - top, Scaled(6)) << "CAP is drawn in a font too small for the scale";
+    EXPECT_LT(bottom, parts[1].rect.bottom) << "CAP is cut off at the bar's bottom";
+
+    // Minimise and restore keep the size and the board.
+    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
+    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(app.Frame()); })) << "did not restore";
+    rc = drv::WindowRect(app.Frame());
+    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";
+    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    Board got{};
+    EXPECT_TRUE(app.WaitBoard(board, &got)) << "after minimise and restore: " << e2e::ToString(got);
+}
+
+// Every screen pixel of the view shows the unit it maps to in the 96-DPI picture: sharp,
+// nearest-neighbour, seams one unit wide; at 192 DPI each icon pixel is a 2 x 2 block.
+TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
+{
+    EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
+    bool dealt = false;
+    for (unsigned s = app.startSecond; s <= app.startSecond + 2; ++s)
+        dealt = dealt || board == e2e::ScrambleOf(s);
+    EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(board) << " is no scramble of the start's clock";
+
+    const drv::Image img = drv::CaptureClient(app.View());
+    ASSERT_GT(img.w, 0) << "capture failed";
+    const int w = e2e::ToUnits(img.w, dpi), h = e2e::ToUnits(img.h, dpi);
+    const drv::Image design = e2e::DesignPicture(board, w, h);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+        {
+            const int ux = e2e::ToUnits(x, dpi), uy = e2e::ToUnits(y, dpi);
+            const COLORREF want = ux < w && uy < h ? design.At(ux, uy) : window;
+            if (img.At(x, y) != want && wrong++ == 0)
+            {
+                std::ostringstream os;
+                os << "(" << x << "," << y << ") of unit (" << ux << "," << uy << ")";
+                first = os.str();
+            }
+        }
+    EXPECT_EQ(wrong, 0) << wrong << " screen pixels differ from their unit's colour, the first at " << first;
+}
+
+// Presses at the cells' centres and on the pixels either side of their edges, each with the
+// blank placed next to the cell the rule gives and away from the cell on the other side, so
+// that a press mapped one unit wrong moves another tile or none.
+TEST_F(Dpi, PressesFollowTheHitTestRuleInUnits)
+{
+    struct Case { int dx, dy; int cell; int blank; const char* what; };
+    const Case cases[] = {
+        {-16, -48, 0, 4, "the apex of cell 0"},
+        {-15, -48, 1, 2, "the top left corner of cell 1"},
+        {15, -48, 1, 0, "the top right corner of cell 1"},
+        {16, -48, 2, 6, "the apex of cell 2"},
+        {-17, -48, -1, 1, "left of the apex of cell 0"},
+        {-32, -16, 3, 8, "the seam where cell 4's image shows over cell 3"},
+        {-31, -16, 4, 5, "the first pixel of cell 4"},
+        {-48, 16, -1, 9, "left of cell 8's outer side"},
+        {-47, 16, 8, 9, "the corner of cell 8"},
+        {47, 16, 12, 11, "the corner of cell 12"},
+        {48, 16, -1, 11, "right of cell 12's outer side"},
+        {32, 47, 12, 7, "the bottom apex of cell 12"},
+        {0, 47, 10, 9, "the bottom apex of cell 10"},
+        {0, 48, -1, 9, "below the board"},
+    };
+    for (const Case& k : cases)
+    {
+        MoveBlankTo(k.blank);
+        if (HasFatalFailure())
+            return;
+        // The unit's last screen pixel, the one furthest from where the unit begins: the
+        // presses at the centres have tried first pixels.
+        POINT next = app.BoardPoint(k.dx + 1, k.dy + 1);
+        Press(POINT{next.x - 1, next.y - 1}, k.what);
+        std::string step = k.cell >= 0 ? "a press on " : "a press ";
+        step += k.what;
+        if (k.cell >= 0)
+            ExpectMoved(k.cell, step);
+        else
+            ExpectUnchanged(step);
+    }
+}
+
+TEST_F(Dpi, ScrambleDealsAFreshBoard)
+{
+    MoveBlankTo(1);
+    unsigned before = static_cast<unsigned>(std::time(nullptr));
+    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
+    ASSERT_TRUE(drv::Key('S'));
+    Board got{};
+    EXPECT_TRUE(WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
+    EXPECT_EQ(got[0], 0);
+}
+
+// The system scales the box: each text fits its control, measured in the box's font at
+// the scale, and the OK button takes a press at its centre.
+TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
+{
+    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'H'));
+    ASSERT_TRUE(drv::Key('A'));
+    HWND box = app.WaitBox();
+    ASSERT_NE(box, nullptr) << "the About box did not open";
+    ASSERT_TRUE(drv::SetForeground(box));
+    const RECT client = drv::ClientRect(box);
+    EXPECT_GT(client.right, Scaled(182) * 9 / 10) << "the box did not grow with the scale";
+
+    // The template's font, 8 points of MS Sans Serif, as the dialog makes it at this scale.
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(lf.lfFaceName, L"MS Sans Serif");
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    int texts = 0;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    {
+        const std::wstring text = drv::Text(c);
+        const RECT r = drv::WindowRect(c);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(box, &tl);
+        ScreenToClient(box, &br);
+        EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= client.right && br.y <= client.bottom)
+            << "control \"" << e2e::Narrow(text) << "\" reaches out of the box";
+        const bool isIcon = (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+        if (drv::ClassName(c) != L"Static" || isIcon || text.empty())
+            continue;
+        ++texts;
+        RECT need{0, 0, r.right - r.left, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        EXPECT_LE(need.right, r.right - r.left) << "\"" << e2e::Narrow(text) << "\" is wider than its control";
+        EXPECT_LE(need.bottom, r.bottom - r.top) << "\"" << e2e::Narrow(text) << "\" is taller than its control";
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_EQ(texts, 2) << "the name and the notice";
+
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    const RECT rOk = drv::ClientRect(ok);
+    ASSERT_TRUE(drv::Click(ok, POINT{rOk.right / 2, rOk.bottom / 2})) << "the press did not reach OK";
+    EXPECT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "OK did not close the box";
+    EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; }));
+}
+
+} // namespace
