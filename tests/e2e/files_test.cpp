@@ -170,9 +170,11 @@ protected:
 
     static HWND NameBox(HWND dialog) { return drv::FindDescendantByClass(dialog, L"Edit"); }
 
+    // Gone, not only hidden: a dialog is hidden before its modal loop ends, and that loop
+    // passes keys on without the frame's accelerators, so a Ctrl+O sent then would be lost.
     bool WaitClosed(HWND w)
     {
-        return drv::WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kBoxMs);
+        return drv::WaitUntil([&] { return !IsWindow(w) && IsWindowEnabled(app.Frame()); }, kBoxMs);
     }
 
     bool PressInFrame(WORD vk)
