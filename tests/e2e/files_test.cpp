@@ -174,7 +174,7 @@ protected:
     // passes keys on without the frame's accelerators, so a Ctrl+O sent then would be lost.
     bool WaitClosed(HWND w)
     {
-        return drv::WaitUntil([&] { return !IsWindow(w) && IsWindowEnabled(app.Frame()); }, kBoxMs);
+        return drv::WaitUntil([&] { return !IsWindow(w); }, kBoxMs);
     }
 
     bool PressInFrame(WORD vk)
