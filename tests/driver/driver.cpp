@@ -660,6 +660,22 @@ Image CaptureScreen(POINT origin, int w, int h)
 
 }  // namespace
 
+Ink InkIn(const Image& image, int left, int right, COLORREF colour)
+{
+    Ink ink;
+    ink.box = RECT{image.w, image.h, -1, -1};
+    for (int y = 0; y < image.h; ++y)
+        for (int x = left; x < right; ++x)
+            if (image.At(x, y) == colour) {
+                ++ink.count;
+                ink.box.left = std::min(ink.box.left, static_cast<LONG>(x));
+                ink.box.right = std::max(ink.box.right, static_cast<LONG>(x));
+                ink.box.top = std::min(ink.box.top, static_cast<LONG>(y));
+                ink.box.bottom = std::max(ink.box.bottom, static_cast<LONG>(y));
+            }
+    return ink;
+}
+
 Image CaptureClient(HWND hwnd)
 {
     RECT rc{};

@@ -160,6 +160,14 @@ struct Image {
     COLORREF At(int x, int y) const;
 };
 
+// Where pixels of one colour lie within columns [left, right) of an image: how many, and
+// the box around them (empty, with left > right, when there are none).
+struct Ink {
+    int count = 0;
+    RECT box{};
+};
+Ink InkIn(const Image& image, int left, int right, COLORREF colour);
+
 // The client area as it is on screen; the window must be on top and unobscured.
 // An empty image on failure.
 Image CaptureClient(HWND hwnd);

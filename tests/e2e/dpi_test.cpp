@@ -153,26 +153,15 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(app.StatusBar(), parts) && parts.size() == 4 &&
                                             parts[1].text == L"CAP"; }))
         << "CAP did not light up";
-    const drv::Image img = drv::CaptureClient(app.StatusBar());
-    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-    int inPane = 0, left = img.w, right = -1, top = img.h, bottom = -1;
-    for (int y = 0; y < img.h; ++y)
-        for (int x = parts[1].rect.left; x < parts[1].rect.right; ++x)
-            if (img.At(x, y) == ink)
-            {
-                ++inPane;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const drv::Ink ink = drv::InkIn(drv::CaptureClient(app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
+                                    GetSysColor(COLOR_BTNTEXT));
     if (capsBefore == 0)
         drv::Key(VK_CAPITAL);
-    EXPECT_GT(inPane, Scaled(10)) << "CAP is not drawn in its pane";
-    EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
-    EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
-    EXPECT_GT(bottom - top, Scaled(6)) << "CAP is drawn in a font too small for the scale";
-    EXPECT_LT(bottom, parts[1].rect.bottom) << "CAP is cut off at the bar's bottom";
+    EXPECT_GT(ink.count, Scaled(10)) << "CAP is not drawn in its pane";
+    EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
+    EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
+    EXPECT_GT(ink.box.bottom - ink.box.top, Scaled(6)) << "CAP is drawn in a font too small for the scale";
+    EXPECT_LT(ink.box.bottom, parts[1].rect.bottom) << "CAP is cut off at the bar's bottom";
 
     // Minimise and restore keep the size and the board.
     PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -313,20 +313,11 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
     // The lit CAP pane is drawn inside the rectangle the bar reports for it, with room to spare.
     std::vector<drv::StatusPart> parts;
     ASSERT_TRUE(drv::ReadStatusParts(bar, parts));
-    const drv::Image img = drv::CaptureClient(bar);
-    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-    int inside = 0, left = img.w, right = -1;
-    for (int y = 0; y < img.h; ++y)
-        for (int x = parts[1].rect.left; x < parts[1].rect.right; ++x)
-            if (img.At(x, y) == ink)
-            {
-                ++inside;
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    EXPECT_GT(inside, 10) << "CAP is not drawn in its pane";
-    EXPECT_GT(left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
-    EXPECT_LT(right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
+    const drv::Ink ink = drv::InkIn(drv::CaptureClient(bar), parts[1].rect.left, parts[1].rect.right,
+                                    GetSysColor(COLOR_BTNTEXT));
+    EXPECT_GT(ink.count, 10) << "CAP is not drawn in its pane";
+    EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
+    EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
 
     ASSERT_TRUE(drv::Key(VK_CAPITAL));
     EXPECT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(bar, parts) && parts[1].text.empty(); }))
