@@ -100,18 +100,6 @@ protected:
         }
     }
 
-    bool WaitDealt(unsigned since, Board& got)
-    {
-        return drv::WaitUntil([&] {
-            if (!app.ReadBoard(got))
-                return false;
-            for (unsigned s = since; s <= since + 2; ++s)
-                if (got == e2e::ScrambleOf(s))
-                    return true;
-            return false;
-        }, 3000);
-    }
-
     UINT dpi = 96;
     Velmor app;
     Board board{};
@@ -256,7 +244,7 @@ TEST_F(Dpi, ScrambleDealsAFreshBoard)
     ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
     ASSERT_TRUE(drv::Key('S'));
     Board got{};
-    EXPECT_TRUE(WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
+    EXPECT_TRUE(app.WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
     EXPECT_EQ(got[0], 0);
 }
 

@@ -120,14 +120,7 @@ protected:
         const unsigned before = static_cast<unsigned>(std::time(nullptr));
         if (!drv::KeyChord({VK_MENU}, 'F') || !drv::Key('S'))
             return false;
-        return drv::WaitUntil([&] {
-            if (!app.ReadBoard(got))
-                return false;
-            for (unsigned s = before; s <= before + 2; ++s)
-                if (got == e2e::ScrambleOf(s))
-                    return true;
-            return false;
-        }, 3000);
+        return app.WaitDealt(before, got);
     }
 
     int Blank() const

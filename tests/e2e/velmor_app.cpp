@@ -404,6 +404,18 @@ drv::Image DesignPicture(const Board& board, int w, int h)
     return out;
 }
 
+bool Velmor::WaitDealt(unsigned since, Board& got, DWORD ms)
+{
+    return drv::WaitUntil([&] {
+        if (!ReadBoard(got))
+            return false;
+        for (unsigned s = since; s <= since + 2; ++s)
+            if (got == ScrambleOf(s))
+                return true;
+        return false;
+    }, ms);
+}
+
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
 {
     Board b{};

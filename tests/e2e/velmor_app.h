@@ -90,6 +90,9 @@ public:
     // The board as drawn on the screen, matched cell by cell against the tile images;
     // false (with the reason in *why) when a cell matches no image.
     bool ReadBoard(Board& board, std::string* why = nullptr);
+    // Waits until the drawn board is the scramble of a clock second from since on, two
+    // seconds' slack for a slow machine; the board drawn last is in got.
+    bool WaitDealt(unsigned since, Board& got, DWORD ms = 3000);
     // Waits until the drawn board equals expected.
     bool WaitBoard(const Board& expected, Board* last = nullptr, DWORD ms = 3000);
     // The view's scale, in dots per inch.
