@@ -7,13 +7,8 @@ CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 CAboutDlg::~CAboutDlg() = default;
 
-const AFX_MSGMAP* CAboutDlg::GetThisMessageMap()
-{
-    static const AFX_MSGMAP map = afx::MessageMap(CDialog::GetThisMessageMap());
-    return &map;
-}
-
-const AFX_MSGMAP* CAboutDlg::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+END_MESSAGE_MAP()
 
 // The box exchanges no data with its controls.
 void CAboutDlg::DoDataExchange(CDataExchange*) {}

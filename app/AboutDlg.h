@@ -6,11 +6,11 @@
 
 class CAboutDlg : public CDialog
 {
+    DECLARE_MESSAGE_MAP()
+
 public:
     CAboutDlg();
     ~CAboutDlg() override;
-    static const AFX_MSGMAP* GetThisMessageMap();
-    const AFX_MSGMAP* GetMessageMap() const override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

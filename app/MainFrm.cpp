@@ -21,24 +21,16 @@ const wchar_t kPriceText[] =
 
 } // namespace
 
-const CRuntimeClass CMainFrame::runtimeClass = afx::DynamicClass<CMainFrame>("CMainFrame", &CFrameWnd::runtimeClass);
-const CRuntimeClass* CMainFrame::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 const UINT CMainFrame::indicators[4] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-const AFX_MSGMAP* CMainFrame::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnWmCreate<&CMainFrame::OnCreate>(),
-        afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
-        afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
-        afx::OnWmDpiChanged<&CMainFrame::OnDpiChanged>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CFrameWnd::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CMainFrame::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    afx::OnWmCreate<&CMainFrame::OnCreate>(),
+    afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
+    afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
+    afx::OnWmDpiChanged<&CMainFrame::OnDpiChanged>(),
+END_MESSAGE_MAP()
 
 CMainFrame::~CMainFrame() = default;
 

@@ -6,13 +6,11 @@
 
 class CMainFrame : public CFrameWnd
 {
-public:
-    static const CRuntimeClass runtimeClass;
-    const CRuntimeClass* GetRuntimeClass() const override;
+    DECLARE_DYNCREATE(CMainFrame)
+    DECLARE_MESSAGE_MAP()
 
+public:
     ~CMainFrame() override;
-    static const AFX_MSGMAP* GetThisMessageMap();
-    const AFX_MSGMAP* GetMessageMap() const override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     // The status bar's panes, left to right.

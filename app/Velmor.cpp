@@ -20,18 +20,11 @@ const UINT g_nTileIconID[kTileImages] = {
 
 CVelmorApp theApp;
 
-const AFX_MSGMAP* CVelmorApp::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnCommand<ID_APP_ABOUT, &CVelmorApp::OnAppAbout>(),
-        afx::OnCommand<ID_FILE_NEW, &CWinApp::OnFileNew>(),
-        afx::OnCommand<ID_FILE_OPEN, &CWinApp::OnFileOpen>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CWinApp::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CVelmorApp::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CVelmorApp, CWinApp)
+    afx::OnCommand<ID_APP_ABOUT, &CVelmorApp::OnAppAbout>(),
+    afx::OnCommand<ID_FILE_NEW, &CWinApp::OnFileNew>(),
+    afx::OnCommand<ID_FILE_OPEN, &CWinApp::OnFileOpen>(),
+END_MESSAGE_MAP()
 
 // The icon slots are zero as a static object's are; they are filled by InitInstance.
 CVelmorApp::CVelmorApp() {}
@@ -40,7 +33,9 @@ CVelmorApp::~CVelmorApp() = default;
 
 BOOL CVelmorApp::InitInstance()
 {
+    // Asked for the look of old systems' dialogs; from Windows 4 on it does nothing.
     Enable3dControlsStatic();
+    // No recent-file list: the game keeps nothing between runs.
     LoadStdProfileSettings(0);
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass,

@@ -10,11 +10,11 @@ extern const UINT g_nTileIconID[kTileImages];
 
 class CVelmorApp : public CWinApp
 {
+    DECLARE_MESSAGE_MAP()
+
 public:
     CVelmorApp();
     ~CVelmorApp() override;
-    static const AFX_MSGMAP* GetThisMessageMap();
-    const AFX_MSGMAP* GetMessageMap() const override;
     BOOL InitInstance() override;
 
     void OnAppAbout();

@@ -40,6 +40,7 @@
 // Prompts and file error texts ("%1" stands for the path)
 #define AFX_IDP_ASK_TO_SAVE     61699
 #define AFX_IDP_FAILED_TO_CREATE_DOC 61700
+#define AFX_IDP_FAILED_FILE_DIALOG 61701
 #define AFX_IDP_FILE_NONE       61856
 #define AFX_IDP_FILE_GENERIC    61857
 #define AFX_IDP_FILE_NOT_FOUND  61858

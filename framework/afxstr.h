@@ -1,7 +1,9 @@
-// Strings and arrays of the framework, on the process heap.
+// Strings and arrays of the framework, on the process heap, and the program's string
+// resources.
 //
-//   CString    a wide string with value semantics
-//   CArray<T>  a growable array
+//   CString         a wide string with value semantics
+//   CArray<T>       a growable array
+//   AfxLoadString   a string of the string table
 //
 // Both keep the member names of the standard library's string and vector, which they
 // replace: those bring the C++ exception runtime into every program that uses them,
@@ -270,5 +272,10 @@ private:
     std::size_t m_n = 0;
     std::size_t m_cap = 0;
 };
+
+// The string resource nID of the program, or empty; bFound tells a missing one apart.
+CString AfxLoadString(UINT nID, bool* pbFound = nullptr);
+// The string nID with "%1" replaced by str1.
+CString AfxFormatString1(UINT nID, const CString& str1);
 
 #endif

@@ -15,20 +15,13 @@ bool IsIdleMessage(const MSG& msg)
 
 CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+HINSTANCE AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
 
-const CRuntimeClass CWinApp::runtimeClass = afx::AbstractClass("CWinApp", &CCmdTarget::runtimeClass);
-const CRuntimeClass* CWinApp::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
-const AFX_MSGMAP* CWinApp::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnCommand<ID_APP_EXIT, &CWinApp::OnAppExit>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CCmdTarget::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CWinApp::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    afx::OnCommand<ID_APP_EXIT, &CWinApp::OnAppExit>(),
+END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCWSTR lpszAppName)
 {
@@ -118,10 +111,10 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
     m_templates.push_back(pTemplate);
 }
 
-void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+void CWinApp::LoadStdProfileSettings(UINT)
 {
-    // Settings would live in the registry; with no recent-file list there is nothing to read.
-    m_nMaxMRU = nMaxMRU;
+    // Settings would live in the registry. The framework keeps no recent-file list, so
+    // whatever its length, there is nothing to read.
 }
 
 BOOL CWinApp::Enable3dControlsStatic()
@@ -222,16 +215,10 @@ void CCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLas
     }
     else
     {
-        // Only the first plain argument counts, but for "pt", whose next three name the printer.
-        int n = m_nPlainParams++;
-        if (n == 0)
+        // Only the first plain argument counts; the program prints nothing, so the printer,
+        // driver and port that follow it after "pt" are not kept.
+        if (m_nPlainParams++ == 0)
             m_strFileName = pszParam;
-        else if (m_nShellCommand == FilePrintTo && n == 1)
-            m_strPrinterName = pszParam;
-        else if (m_nShellCommand == FilePrintTo && n == 2)
-            m_strDriverName = pszParam;
-        else if (m_nShellCommand == FilePrintTo && n == 3)
-            m_strPortName = pszParam;
     }
     if (bLast && m_nShellCommand == FileNew && !m_strFileName.empty())
         m_nShellCommand = FileOpen;
@@ -295,14 +282,25 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     // The dialog library is loaded on first use, so a game that never opens it starts lighter.
     static HMODULE hDialogs = LoadLibraryW(L"comdlg32.dll");
-    using PFNFILEDIALOG = BOOL(WINAPI*)(LPOPENFILENAMEW);
-    auto pfn = hDialogs ? reinterpret_cast<PFNFILEDIALOG>(reinterpret_cast<void*>(
-                              GetProcAddress(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW")))
-                        : nullptr;
-    BOOL bOK = pfn && pfn(&ofn);
+    AFX_PFNFILEDIALOG pfn = AfxGetFileDialog(hDialogs, bOpenFileDialog);
+    if (!pfn)
+    {
+        AfxMessageBox(AFX_IDP_FAILED_FILE_DIALOG, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    BOOL bOK = pfn(&ofn);
     if (bOK)
         fileName = buffer.data();
     return bOK;
+}
+
+AFX_PFNFILEDIALOG AfxGetFileDialog(HMODULE hDialogs, BOOL bOpenFileDialog)
+{
+    if (!hDialogs)
+        return nullptr;
+    // Through void*: the real type is known here, not the generic one GetProcAddress returns.
+    return reinterpret_cast<AFX_PFNFILEDIALOG>(reinterpret_cast<void*>(
+        GetProcAddress(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW")));
 }
 
 BOOL CWinApp::SaveAllModified()

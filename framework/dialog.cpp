@@ -61,20 +61,12 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
-const CRuntimeClass CDialog::runtimeClass = afx::AbstractClass("CDialog", &CWnd::runtimeClass);
-const CRuntimeClass* CDialog::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
-const AFX_MSGMAP* CDialog::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnCommand<IDOK, &CDialog::OnOK>(),
-        afx::OnCommand<IDCANCEL, &CDialog::OnCancel>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CDialog::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    afx::OnCommand<IDOK, &CDialog::OnOK>(),
+    afx::OnCommand<IDCANCEL, &CDialog::OnCancel>(),
+END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
@@ -107,7 +99,7 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
-    CDataExchange dx{bSaveAndValidate, this};
+    CDataExchange dx{bSaveAndValidate};
     DoDataExchange(&dx);
     return TRUE;
 }
@@ -126,3 +118,13 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp)
+{
+    return AfxGetApp()->DoMessageBox(text, nType, nIDHelp);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    return AfxMessageBox(AfxLoadString(nIDPrompt), nType, nIDHelp ? nIDHelp : nIDPrompt);
+}

@@ -48,21 +48,13 @@ CString AfxExtendedPath(const CString& strFullPath)
 // full first: "..", "." and forward slashes are resolved before the prefix goes on.
 CString AfxFileSystemPath(LPCWSTR lpszPath) { return AfxExtendedPath(FullPathOf(lpszPath)); }
 
-const CRuntimeClass CDocument::runtimeClass = afx::AbstractClass("CDocument", &CCmdTarget::runtimeClass);
-const CRuntimeClass* CDocument::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
-const AFX_MSGMAP* CDocument::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnCommand<ID_FILE_CLOSE, &CDocument::OnFileClose>(),
-        afx::OnCommand<ID_FILE_SAVE, &CDocument::OnFileSave>(),
-        afx::OnCommand<ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CCmdTarget::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CDocument::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    afx::OnCommand<ID_FILE_CLOSE, &CDocument::OnFileClose>(),
+    afx::OnCommand<ID_FILE_SAVE, &CDocument::OnFileSave>(),
+    afx::OnCommand<ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs>(),
+END_MESSAGE_MAP()
 
 CDocument::~CDocument()
 {
@@ -215,13 +207,6 @@ void CDocument::RemoveView(CView* pView)
     pView->m_pDocument = nullptr;
 }
 
-void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
-{
-    for (CView* pView : m_viewList)
-        if (pView != pSender)
-            pView->OnUpdate(pSender, lHint, pHint);
-}
-
 BOOL CDocument::DoSave(LPCWSTR lpszPathName, BOOL bReplace)
 {
     CString newName = lpszPathName ? lpszPathName : L"";
@@ -261,3 +246,48 @@ void CDocument::OnFileClose()
 
 void CDocument::OnFileSave() { DoFileSave(); }
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+UINT AfxFileErrorPromptID(DWORD dwError)
+{
+    static const struct { DWORD dwError; UINT nID; } table[] = {
+        {ERROR_SUCCESS, AFX_IDP_FILE_NONE},
+        {ERROR_FILE_NOT_FOUND, AFX_IDP_FILE_NOT_FOUND},
+        {ERROR_PATH_NOT_FOUND, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_INVALID_DRIVE, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_INVALID_NAME, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_BAD_PATHNAME, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_FILENAME_EXCED_RANGE, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_DIRECTORY, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_BAD_NETPATH, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_TOO_MANY_OPEN_FILES, AFX_IDP_FILE_TOO_MANY_OPEN},
+        {ERROR_ACCESS_DENIED, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_WRITE_PROTECT, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_NETWORK_ACCESS_DENIED, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_FILE_EXISTS, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_ALREADY_EXISTS, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_INVALID_HANDLE, AFX_IDP_FILE_INVALID_FILE},
+        {ERROR_CURRENT_DIRECTORY, AFX_IDP_FILE_REMOVE_CURRENT},
+        {ERROR_CANNOT_MAKE, AFX_IDP_FILE_DIR_FULL},
+        {ERROR_NEGATIVE_SEEK, AFX_IDP_FILE_BAD_SEEK},
+        {ERROR_SEEK_ON_DEVICE, AFX_IDP_FILE_BAD_SEEK},
+        {ERROR_SEEK, AFX_IDP_FILE_BAD_SEEK},
+        {ERROR_CRC, AFX_IDP_FILE_HARD_IO},
+        {ERROR_GEN_FAILURE, AFX_IDP_FILE_HARD_IO},
+        {ERROR_READ_FAULT, AFX_IDP_FILE_HARD_IO},
+        {ERROR_WRITE_FAULT, AFX_IDP_FILE_HARD_IO},
+        {ERROR_SECTOR_NOT_FOUND, AFX_IDP_FILE_HARD_IO},
+        {ERROR_NOT_READY, AFX_IDP_FILE_HARD_IO},
+        {ERROR_IO_DEVICE, AFX_IDP_FILE_HARD_IO},
+        {ERROR_SHARING_VIOLATION, AFX_IDP_FILE_SHARING},
+        {ERROR_SHARING_BUFFER_EXCEEDED, AFX_IDP_FILE_SHARING},
+        {ERROR_LOCK_VIOLATION, AFX_IDP_FILE_LOCKING},
+        {ERROR_DRIVE_LOCKED, AFX_IDP_FILE_LOCKING},
+        {ERROR_DISK_FULL, AFX_IDP_FILE_DISKFULL},
+        {ERROR_HANDLE_DISK_FULL, AFX_IDP_FILE_DISKFULL},
+        {ERROR_HANDLE_EOF, AFX_IDP_FILE_EOF},
+    };
+    for (const auto& e : table)
+        if (e.dwError == dwError)
+            return e.nID;
+    return AFX_IDP_FILE_GENERIC;
+}

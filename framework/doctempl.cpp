@@ -1,12 +1,9 @@
 // Document templates: the document string and the creation of document, frame and view.
 #include "afxwin.h"
 
-const CRuntimeClass CDocTemplate::runtimeClass = afx::AbstractClass("CDocTemplate", &CCmdTarget::runtimeClass);
-const CRuntimeClass* CDocTemplate::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
-const CRuntimeClass CSingleDocTemplate::runtimeClass =
-    afx::AbstractClass("CSingleDocTemplate", &CDocTemplate::runtimeClass);
-const CRuntimeClass* CSingleDocTemplate::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
@@ -51,13 +48,11 @@ CDocument* CDocTemplate::CreateNewDocument()
     return pDoc;
 }
 
-CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc)
 {
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = pDoc;
-    context.m_pNewDocTemplate = this;
-    context.m_pCurrentFrame = pOther;
     CObject* pObject = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
     if (!pObject || !pObject->IsKindOf(&CFrameWnd::runtimeClass))
     {
@@ -135,7 +130,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCWSTR lpszPathName, BOOL bMake
             return nullptr;
         }
         bCreated = TRUE;
-        pFrame = CreateNewFrame(pDocument, nullptr);
+        pFrame = CreateNewFrame(pDocument);
         if (!pFrame)
         {
             AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);

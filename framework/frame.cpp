@@ -24,27 +24,19 @@ UINT KeyOfIndicator(UINT nID)
 
 } // namespace
 
-const CRuntimeClass CFrameWnd::runtimeClass = afx::DynamicClass<CFrameWnd>("CFrameWnd", &CWnd::runtimeClass);
-const CRuntimeClass* CFrameWnd::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
-const AFX_MSGMAP* CFrameWnd::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnWmCreate<&CFrameWnd::OnCreate>(),
-        afx::OnWmSize<&CFrameWnd::OnSize>(),
-        afx::OnWmClose<&CFrameWnd::OnClose>(),
-        afx::OnWmSetFocus<&CFrameWnd::OnSetFocus>(),
-        afx::OnWmMenuSelect<&CFrameWnd::OnMenuSelect>(),
-        afx::OnWmInitMenuPopup<&CFrameWnd::OnInitMenuPopup>(),
-        afx::OnMessage<WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString>(),
-        afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
-        afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    afx::OnWmCreate<&CFrameWnd::OnCreate>(),
+    afx::OnWmSize<&CFrameWnd::OnSize>(),
+    afx::OnWmClose<&CFrameWnd::OnClose>(),
+    afx::OnWmSetFocus<&CFrameWnd::OnSetFocus>(),
+    afx::OnWmMenuSelect<&CFrameWnd::OnMenuSelect>(),
+    afx::OnWmInitMenuPopup<&CFrameWnd::OnInitMenuPopup>(),
+    afx::OnMessage<WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString>(),
+    afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
+    afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
+END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() = default;
 
@@ -319,4 +311,14 @@ void CFrameWnd::OnIdleUpdateCmdUI()
 {
     if (CStatusBar* pBar = GetMessageBar())
         pBar->OnUpdateCmdUI(this);
+}
+
+CString AfxExtractPrompt(const CString& strCommand)
+{
+    return strCommand.substr(0, strCommand.find(L'\n'));
+}
+
+UINT AfxSysCommandPromptID(UINT nSysCommand)
+{
+    return AFX_IDS_SCFIRST + ((nSysCommand & 0xFFF0) - 0xF000) / 16;
 }

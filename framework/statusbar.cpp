@@ -46,20 +46,13 @@ HFONT BarFont(HWND hBar, HFONT* phCreated)
 
 } // namespace
 
-const CRuntimeClass CStatusBar::runtimeClass = afx::AbstractClass("CStatusBar", &CWnd::runtimeClass);
-const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
 
-const AFX_MSGMAP* CStatusBar::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnWmNcCalcSize<&CStatusBar::OnNcCalcSize>(),
-        afx::OnWmNcPaint<&CStatusBar::OnNcPaint>(),
-        afx::OnWmSize<&CStatusBar::OnSize>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
-    return &map;
-}
-const AFX_MSGMAP* CStatusBar::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CStatusBar, CWnd)
+    afx::OnWmNcCalcSize<&CStatusBar::OnNcCalcSize>(),
+    afx::OnWmNcPaint<&CStatusBar::OnNcPaint>(),
+    afx::OnWmSize<&CStatusBar::OnSize>(),
+END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {

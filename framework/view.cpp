@@ -11,22 +11,14 @@ LPCWSTR RegisterViewClass()
 
 } // namespace
 
-const CRuntimeClass CView::runtimeClass = afx::AbstractClass("CView", &CWnd::runtimeClass);
-const CRuntimeClass* CView::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CView, CWnd)
 
-const AFX_MSGMAP* CView::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnWmCreate<&CView::OnCreate>(),
-        afx::OnWmPaint<&CView::OnPaint>(),
-        afx::OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd>(),
-        afx::OnUpdateCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnUpdateNextPaneMenu>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CWnd::GetThisMessageMap(), entries);
-    return &map;
-}
-
-const AFX_MSGMAP* CView::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    afx::OnWmCreate<&CView::OnCreate>(),
+    afx::OnWmPaint<&CView::OnPaint>(),
+    afx::OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd>(),
+    afx::OnUpdateCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnUpdateNextPaneMenu>(),
+END_MESSAGE_MAP()
 
 CView::~CView()
 {

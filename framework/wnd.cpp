@@ -21,16 +21,10 @@ CurrentMsg g_currentMsg{};
 
 } // namespace
 
-const CRuntimeClass CWnd::runtimeClass = afx::AbstractClass("CWnd", &CCmdTarget::runtimeClass);
-const CRuntimeClass* CWnd::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
-const AFX_MSGMAP* CWnd::GetThisMessageMap()
-{
-    static const AFX_MSGMAP map = afx::MessageMap(CCmdTarget::GetThisMessageMap());
-    return &map;
-}
-
-const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
 
 CWnd::~CWnd()
 {
@@ -238,18 +232,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_STYLE)); }
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)); }
-
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
-{
-    DWORD dwStyle = GetStyle();
-    DWORD dwNew = (dwStyle & ~dwRemove) | dwAdd;
-    if (dwStyle == dwNew)
-        return FALSE;
-    SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwNew));
-    if (nFlags)
-        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
-}
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {

@@ -16,16 +16,10 @@ constexpr int kScrambleSwaps = 16;
 
 } // namespace
 
-const CRuntimeClass CVelmorDoc::runtimeClass = afx::DynamicClass<CVelmorDoc>("CVelmorDoc", &CDocument::runtimeClass);
-const CRuntimeClass* CVelmorDoc::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNCREATE(CVelmorDoc, CDocument)
 
-const AFX_MSGMAP* CVelmorDoc::GetThisMessageMap()
-{
-    static const AFX_MSGMAP map = afx::MessageMap(CDocument::GetThisMessageMap());
-    return &map;
-}
-
-const AFX_MSGMAP* CVelmorDoc::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CVelmorDoc, CDocument)
+END_MESSAGE_MAP()
 
 CVelmorDoc::CVelmorDoc()
 {
@@ -45,6 +39,7 @@ CVelmorDoc::~CVelmorDoc() = default;
 // The board lives only in memory: nothing is written or read.
 void CVelmorDoc::Serialize(CArchive&) {}
 
+// File New keeps the board as it is: only the framework's part, the path and the flag, is reset.
 BOOL CVelmorDoc::OnNewDocument()
 {
     return CDocument::OnNewDocument() ? TRUE : FALSE;

@@ -25,15 +25,13 @@ private:
 // The board document: holds the game state and the move rule, and draws nothing.
 class CVelmorDoc : public CDocument
 {
-public:
-    static const CRuntimeClass runtimeClass;
-    const CRuntimeClass* GetRuntimeClass() const override;
+    DECLARE_DYNCREATE(CVelmorDoc)
+    DECLARE_MESSAGE_MAP()
 
+public:
     CVelmorDoc();
     ~CVelmorDoc() override;
     void Serialize(CArchive& ar) override;
-    static const AFX_MSGMAP* GetThisMessageMap();
-    const AFX_MSGMAP* GetMessageMap() const override;
     BOOL OnNewDocument() override;
 
     // Deals a fresh board seeded from the clock in whole seconds.

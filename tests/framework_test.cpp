@@ -386,19 +386,19 @@ CArray<CString> Args(const std::vector<std::wstring>& args)
 TEST(CommandLine, ArgumentsAndSwitches)
 {
     using SC = CCommandLineInfo::ShellCommand;
-    struct Case { std::vector<std::wstring> args; SC cmd; const wchar_t* file; const wchar_t* printer; };
+    struct Case { std::vector<std::wstring> args; SC cmd; const wchar_t* file; };
     const Case cases[] = {
-        {{}, CCommandLineInfo::FileNew, L"", L""},
-        {{L"board.txt"}, CCommandLineInfo::FileOpen, L"board.txt", L""},
-        {{L"one", L"two"}, CCommandLineInfo::FileOpen, L"one", L""},
-        {{L"/p", L"x"}, CCommandLineInfo::FilePrint, L"x", L""},
-        {{L"-pt", L"x", L"printer", L"driver", L"port"}, CCommandLineInfo::FilePrintTo, L"x", L"printer"},
-        {{L"/dde"}, CCommandLineInfo::FileDDE, L"", L""},
-        {{L"/Unregister"}, CCommandLineInfo::AppUnregister, L"", L""},
-        {{L"/unregister"}, CCommandLineInfo::FileNew, L"", L""},
-        {{L"/P", L"x"}, CCommandLineInfo::FileOpen, L"x", L""},
-        {{L"/Embedding"}, CCommandLineInfo::FileNew, L"", L""},
-        {{L"/nonsense", L"f"}, CCommandLineInfo::FileOpen, L"f", L""},
+        {{}, CCommandLineInfo::FileNew, L""},
+        {{L"board.txt"}, CCommandLineInfo::FileOpen, L"board.txt"},
+        {{L"one", L"two"}, CCommandLineInfo::FileOpen, L"one"},
+        {{L"/p", L"x"}, CCommandLineInfo::FilePrint, L"x"},
+        {{L"-pt", L"x", L"printer", L"driver", L"port"}, CCommandLineInfo::FilePrintTo, L"x"},
+        {{L"/dde"}, CCommandLineInfo::FileDDE, L""},
+        {{L"/Unregister"}, CCommandLineInfo::AppUnregister, L""},
+        {{L"/unregister"}, CCommandLineInfo::FileNew, L""},
+        {{L"/P", L"x"}, CCommandLineInfo::FileOpen, L"x"},
+        {{L"/Embedding"}, CCommandLineInfo::FileNew, L""},
+        {{L"/nonsense", L"f"}, CCommandLineInfo::FileOpen, L"f"},
     };
     for (const Case& k : cases)
     {
@@ -409,7 +409,6 @@ TEST(CommandLine, ArgumentsAndSwitches)
             joined += a + L" ";
         EXPECT_EQ(info.m_nShellCommand, k.cmd) << "args: " << std::string(joined.begin(), joined.end());
         EXPECT_EQ(info.m_strFileName, k.file);
-        EXPECT_EQ(info.m_strPrinterName, k.printer);
     }
     CCommandLineInfo embedded;
     CWinApp::ParseArguments(Args({L"-Embedding", L"-Automation"}), embedded);

@@ -5,21 +5,14 @@
 #include "../res/resource.h"
 #include "BoardLayout.h"
 
-const CRuntimeClass CVelmorView::runtimeClass = afx::DynamicClass<CVelmorView>("CVelmorView", &CView::runtimeClass);
-const CRuntimeClass* CVelmorView::GetRuntimeClass() const { return &runtimeClass; }
+IMPLEMENT_DYNCREATE(CVelmorView, CView)
 
-const AFX_MSGMAP* CVelmorView::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        afx::OnCommand<ID_SCRAMBLE, &CVelmorView::OnScramble>(),
-        afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
-    };
-    static const AFX_MSGMAP map = afx::MessageMap(CView::GetThisMessageMap(), entries);
-    return &map;
-}
+BEGIN_MESSAGE_MAP(CVelmorView, CView)
+    afx::OnCommand<ID_SCRAMBLE, &CVelmorView::OnScramble>(),
+    afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
+END_MESSAGE_MAP()
 
-const AFX_MSGMAP* CVelmorView::GetMessageMap() const { return GetThisMessageMap(); }
-
+// The framework's view class as it is: double clicks, redraw on resizing, the window colour.
 BOOL CVelmorView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
 void CVelmorView::OnDraw(HDC hDC)
@@ -46,6 +39,8 @@ int CVelmorView::HitTest(int x, int y) const
                         ToBoardUnits(y, nDpi));
 }
 
+// A press moves; the release does nothing. A second press soon after arrives as a double
+// click, which this view leaves unhandled, so it moves nothing.
 void CVelmorView::OnLButtonDown(UINT, CPoint point)
 {
     int nCell = HitTest(point.x, point.y);
@@ -56,6 +51,7 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
         return;
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
+    // MoveTile leaves the blank's cell to its caller: the blank is where the tile was.
     pDoc->m_nBlank = nCell;
 }
 

@@ -7,14 +7,12 @@
 
 class CVelmorView : public CView
 {
-public:
-    static const CRuntimeClass runtimeClass;
-    const CRuntimeClass* GetRuntimeClass() const override;
+    DECLARE_DYNCREATE(CVelmorView)
+    DECLARE_MESSAGE_MAP()
 
+public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(HDC hDC) override;
-    static const AFX_MSGMAP* GetThisMessageMap();
-    const AFX_MSGMAP* GetMessageMap() const override;
 
     CVelmorDoc* GetDocument() const { return static_cast<CVelmorDoc*>(m_pDocument); }
     // The cell under a point of the client area (screen pixels at the window's scale), or -1.

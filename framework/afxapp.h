@@ -1,0 +1,97 @@
+// The application object and the command line.
+//
+//   CCommandLineInfo   the standard command line
+//   CWinApp            the application object, start-up and the message loop
+#ifndef VELMOR_AFXAPP_H
+#define VELMOR_AFXAPP_H
+
+#include "afxmsg.h"
+#include "afxstr.h"
+#include "afxres.h"
+
+// The file prompts take the common dialogs' OFN_ flags.
+#include <commdlg.h>
+
+class CWnd;
+class CDocument;
+class CDocTemplate;
+class CWinApp;
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+HINSTANCE AfxGetResourceHandle();
+
+// The standard command line: one file name and the shell's switches.
+class CCommandLineInfo : public CObject
+{
+public:
+    enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+
+    // Called for each argument; bFlag when it began with '/' or '-' (which is stripped).
+    virtual void ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLast);
+
+    ShellCommand m_nShellCommand = FileNew;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    CString m_strFileName;
+
+private:
+    int m_nPlainParams = 0;
+};
+
+// The one application object: start-up, templates, file commands and the message loop.
+class CWinApp : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWinApp)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    explicit CWinApp(LPCWSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    HINSTANCE m_hInstance = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    CString m_strAppName;
+    CWnd* m_pMainWnd = nullptr;
+
+    virtual BOOL InitApplication();
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual BOOL OnIdle(LONG lCount);
+    virtual int ExitInstance();
+    virtual CDocument* OpenDocumentFile(LPCWSTR lpszFileName);
+    virtual int DoMessageBox(const CString& prompt, UINT nType, UINT nIDPrompt);
+
+    HICON LoadIcon(UINT nIDResource) const;
+    // The icon's image of exactly cx x cy pixels, whatever the screen's scale.
+    HICON LoadIcon(UINT nIDResource, int cx, int cy) const;
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    BOOL Enable3dControlsStatic();
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Feeds the arguments after the program's name to rCmdInfo, one at a time.
+    static void ParseArguments(const CArray<CString>& args, CCommandLineInfo& rCmdInfo);
+    // Splits a command line into arguments the way the shell quotes them.
+    static CArray<CString> SplitCommandLine(LPCWSTR lpszCmdLine);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+
+protected:
+    CArray<CDocTemplate*> m_templates;
+};
+
+// The Open (bOpenFileDialog) or Save As dialog's function in the loaded dialog library, or
+// null when the library or the function is missing; then the file prompts say so.
+using AFX_PFNFILEDIALOG = BOOL(WINAPI*)(LPOPENFILENAMEW);
+AFX_PFNFILEDIALOG AfxGetFileDialog(HMODULE hDialogs, BOOL bOpenFileDialog);
+
+int AfxWinMain(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);
+
+#endif

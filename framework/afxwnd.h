@@ -1,0 +1,208 @@
+// Windows, frames and views.
+//
+//   CWnd        a window object bound to its HWND
+//   CView       the pane that shows a document
+//   CFrameWnd   the main window: menu, accelerators, caption, prompts, layout
+//   AfxGetWindowDpi ...  the screen scale, on every system from Windows 7 on
+#ifndef VELMOR_AFXWND_H
+#define VELMOR_AFXWND_H
+
+#include "afxmsg.h"
+#include "afxstr.h"
+#include "afxres.h"
+
+class CFrameWnd;
+class CView;
+class CDocument;
+class CStatusBar;
+
+// Framework messages: show a prompt (wParam = string ID) and idle command updates.
+constexpr UINT WM_SETMESSAGESTRING = 0x0362;
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+
+// Frame style bits: let the framework write the document's title into the caption.
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+
+// The text of a command string up to its first line break: the status-bar prompt.
+CString AfxExtractPrompt(const CString& strCommand);
+// The string ID of the prompt for a system-menu command (SC_CLOSE and the like).
+UINT AfxSysCommandPromptID(UINT nSysCommand);
+
+// Screen scale, in dots per inch: 96 is 100 %.
+
+// The scale of the primary screen, which a window has until it shows elsewhere.
+UINT AfxGetSystemDpi();
+// The scale a window is drawn at: its monitor's where the system scales per monitor.
+UINT AfxGetWindowDpi(HWND hWnd);
+// A length given at 96 dots per inch, at nDpi.
+inline int AfxScaleForDpi(int n, UINT nDpi) { return MulDiv(n, static_cast<int>(nDpi), USER_DEFAULT_SCREEN_DPI); }
+
+// Registers a window class of the framework's window procedure under lpszName, unless it
+// is registered already; a nonzero nIconID gives it that icon, large and small.
+LPCWSTR AfxRegisterClassOnce(LPCWSTR lpszName, UINT nStyle, int nBackgroundColor, UINT nIconID = 0);
+
+// Passed through CREATESTRUCT::lpCreateParams while a frame and its view are created.
+struct CCreateContext
+{
+    const CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+};
+
+// A window object; dispatches its messages through the message map.
+class CWnd : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWnd)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    HWND m_hWnd = nullptr;
+    WNDPROC m_pfnSuper = nullptr;  // the window class's procedure, for a subclassed window
+
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    ~CWnd() override;
+
+    // The object bound to a window of this program, or nullptr.
+    static CWnd* FromHandle(HWND hWnd);
+    // Binds this object to a window it did not create through CreateEx, and back.
+    void Attach(HWND hWnd);
+    void Detach();
+    // Binds this object to a window of another class and routes its messages through the
+    // message map first; what the map leaves goes to the class's own procedure.
+    BOOL SubclassWindow(HWND hWnd);
+
+    BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
+                  int x, int y, int cx, int cy, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
+    virtual BOOL DestroyWindow();
+
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Finds and calls the map entry for a message; FALSE when no entry takes it.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called after the window's last message; windows owned by the framework delete themselves here.
+    virtual void PostNcDestroy();
+
+    // Windows' default handling of the message being dispatched.
+    LRESULT Default();
+
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    void GetClientRect(LPRECT lpRect) const;
+    void GetWindowRect(LPRECT lpRect) const;
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(const RECT* lpRect, BOOL bErase = TRUE);
+    void UpdateWindow();
+    BOOL ShowWindow(int nCmdShow);
+    HWND GetDlgItem(int nID) const;
+    CWnd* GetParent() const;
+    void SetWindowText(LPCWSTR lpszString);
+    CString GetWindowText() const;
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
+    void CenterWindow(HWND hWndAlternateOwner = nullptr);
+    CFrameWnd* GetParentFrame() const;
+    BOOL IsWindowVisible() const;
+    void MoveWindow(int x, int y, int cx, int cy, BOOL bRepaint = TRUE);
+
+protected:
+    // Binds this object to the window created next on this thread.
+    void HookWindowCreate();
+    static void UnhookWindowCreate();
+    friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend class CDialog;
+};
+
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A child window that shows a document and passes commands on to it.
+class CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CDocument* m_pDocument = nullptr;
+
+    ~CView() override;
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override;
+    void PostNcDestroy() override;
+
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnPrepareDC(HDC hDC);
+    virtual void OnDraw(HDC hDC) = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnPaint();
+    void OnNextPaneCmd(UINT nID);
+    void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
+};
+
+// The main window: menu, accelerators, caption, status prompts and child layout.
+class CFrameWnd : public CWnd
+{
+    DECLARE_DYNCREATE(CFrameWnd)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    HACCEL m_hAccelTable = nullptr;
+    HMENU m_hMenuDefault = nullptr;
+    UINT m_nIDResource = 0;
+    CString m_strTitle;
+
+    ~CFrameWnd() override;
+
+    // Creates the window from one resource ID: caption, menu, accelerators and icon.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override;
+    void PostNcDestroy() override;
+
+    virtual void RecalcLayout();
+    virtual void ActivateFrame(int nCmdShow = -1);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+
+    void SetActiveView(CView* pView) { m_pViewActive = pView; }
+    CDocument* GetActiveDocument() const;
+    CStatusBar* GetMessageBar() const;
+
+    void SetMessageText(const CString& text);
+    void SetMessageText(UINT nID);
+    // Idle-time update of the status bar's key panes.
+    void OnIdleUpdateCmdUI();
+
+protected:
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnClose();
+    void OnSetFocus();
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    void OnInitMenuPopup(HMENU hPopup, UINT nIndex, BOOL bSysMenu);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHelpKey(WPARAM wParam, LPARAM lParam);
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+
+    CView* m_pViewActive = nullptr;
+    UINT m_nIDTracking = 0;
+};
+
+#endif
