@@ -25,12 +25,12 @@ add_dependencies(velmor_tests velmor)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
-  tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp
+  tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp tests/e2e/dialog_library_test.cpp
   tests/driver/driver.cpp)
 velmor_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                               VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
-target_link_libraries(velmor_e2e PRIVATE gtest psapi ${VELMOR_LIBS})
+target_link_libraries(velmor_e2e PRIVATE gtest psapi advapi32 ${VELMOR_LIBS})
 add_dependencies(velmor_e2e velmor)
 
 if(VELMOR_RUN_UNDER_WINE)
