@@ -74,19 +74,20 @@ constexpr CRuntimeClass AbstractClass(const char* name, const CRuntimeClass* bas
 
 // In a class body: the class's run-time class record. DECLARE_DYNCREATE says that the
 // class is created from its record (a frame, view or document that a template makes).
-#define DECLARE_DYNAMIC(theClass)                 \
-public:                                           \
-    static const CRuntimeClass runtimeClass;      \
+#define DECLARE_DYNAMIC(theClass)                                   \
+public:                                                             \
+    static const CRuntimeClass runtimeClass;                        \
     const CRuntimeClass* GetRuntimeClass() const override;
 #define DECLARE_DYNCREATE(theClass) DECLARE_DYNAMIC(theClass)
 
 // In the class's source file: its record, naming the base class.
-#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                    \
-    const CRuntimeClass theClass::runtimeClass = afx::AbstractClass(#theClass, &baseClass::runtimeClass); \
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                      \
+    const CRuntimeClass theClass::runtimeClass =                    \
+        afx::AbstractClass(#theClass, &baseClass::runtimeClass);    \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return &runtimeClass; }
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                  \
-    const CRuntimeClass theClass::runtimeClass =                                                  \
-        afx::DynamicClass<theClass>(#theClass, &baseClass::runtimeClass);                         \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                    \
+    const CRuntimeClass theClass::runtimeClass =                    \
+        afx::DynamicClass<theClass>(#theClass, &baseClass::runtimeClass); \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return &runtimeClass; }
 
 // ---------------------------------------------------------------------------
@@ -231,24 +232,25 @@ constexpr AFX_MSGMAP MessageMap(const AFX_MSGMAP* pBase, const AFX_MSGMAP_ENTRY 
 } // namespace afx
 
 // In a class body: the class's message map.
-#define DECLARE_MESSAGE_MAP()                   \
-public:                                         \
-    static const AFX_MSGMAP* GetThisMessageMap(); \
+#define DECLARE_MESSAGE_MAP()                                       \
+public:                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                   \
     const AFX_MSGMAP* GetMessageMap() const override;
 
 // In the class's source file, around its entries, one per line and each followed by a
 // comma; the base class's map is chained after them.
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                      \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                           \
-    {                                                                         \
-        using TheBaseClass = baseClass;                                       \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                 \
+    {                                                               \
+        using TheBaseClass = baseClass;                             \
         static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                             \
-            afx::EndOfMap()                                                           \
-        };                                                                            \
-        static const AFX_MSGMAP map = afx::MessageMap(TheBaseClass::GetThisMessageMap(), entries); \
-        return &map;                                                                  \
+#define END_MESSAGE_MAP()                                           \
+            afx::EndOfMap()                                         \
+        };                                                          \
+        static const AFX_MSGMAP map =                               \
+            afx::MessageMap(TheBaseClass::GetThisMessageMap(), entries); \
+        return &map;                                                \
     }
 
 // ---------------------------------------------------------------------------
