@@ -21,8 +21,6 @@ constexpr DWORD kCursorTimeoutMs = 2000;
 constexpr DWORD kCursorPollMs = 5;
 constexpr int kForegroundAttempts = 5;
 constexpr DWORD kForegroundWaitMs = 400;
-constexpr int kMessageBoxTextId = 0xFFFF;
-constexpr int kMessageBoxIconId = 1088;
 
 bool SameClass(HWND hwnd, const wchar_t* cls)
 {
@@ -176,19 +174,19 @@ Process Process::Start(const std::wstring& exePath, const std::vector<std::wstri
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &si, &pi)) {
-        p.error_ = GetLastError();
+        p.m_error = GetLastError();
         return p;
     }
     CloseHandle(pi.hThread);
-    p.process_ = pi.hProcess;
-    p.pid_ = pi.dwProcessId;
+    p.m_process = pi.hProcess;
+    p.m_pid = pi.dwProcessId;
     return p;
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)),
-      pid_(std::exchange(other.pid_, 0)),
-      error_(std::exchange(other.error_, 0))
+    : m_process(std::exchange(other.m_process, nullptr)),
+      m_pid(std::exchange(other.m_pid, 0)),
+      m_error(std::exchange(other.m_error, 0))
 {
 }
 
@@ -197,9 +195,9 @@ Process& Process::operator=(Process&& other) noexcept
     if (this != &other) {
         Kill();
         Close();
-        process_ = std::exchange(other.process_, nullptr);
-        pid_ = std::exchange(other.pid_, 0);
-        error_ = std::exchange(other.error_, 0);
+        m_process = std::exchange(other.m_process, nullptr);
+        m_pid = std::exchange(other.m_pid, 0);
+        m_error = std::exchange(other.m_error, 0);
     }
     return *this;
 }
@@ -212,31 +210,31 @@ Process::~Process()
 
 void Process::Close()
 {
-    if (process_)
-        CloseHandle(process_);
-    process_ = nullptr;
+    if (m_process)
+        CloseHandle(m_process);
+    m_process = nullptr;
 }
 
 bool Process::WaitExit(DWORD ms, DWORD* exitCode)
 {
-    if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0)
+    if (!m_process || WaitForSingleObject(m_process, ms) != WAIT_OBJECT_0)
         return false;
-    if (exitCode && !GetExitCodeProcess(process_, exitCode))
+    if (exitCode && !GetExitCodeProcess(m_process, exitCode))
         return false;
     return true;
 }
 
 bool Process::Alive() const
 {
-    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+    return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT;
 }
 
 void Process::Kill()
 {
     if (!Alive())
         return;
-    TerminateProcess(process_, kKilledExitCode);
-    WaitForSingleObject(process_, kKillWaitMs);
+    TerminateProcess(m_process, kKilledExitCode);
+    WaitForSingleObject(m_process, kKillWaitMs);
 }
 
 std::wstring QuoteArg(const std::wstring& arg)
@@ -320,19 +318,19 @@ HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs)
     return found;
 }
 
-HWND FindDialog(DWORD pid)
+HWND FindDialog(DWORD pid, HWND besides)
 {
     for (HWND h : TopWindows(pid)) {
-        if (SameClass(h, L"#32770"))
+        if (h != besides && SameClass(h, kDialogClass))
             return h;
     }
     return nullptr;
 }
 
-HWND WaitDialog(DWORD pid, DWORD timeoutMs)
+HWND WaitDialog(DWORD pid, DWORD timeoutMs, HWND besides)
 {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindDialog(pid)) != nullptr; }, timeoutMs);
+    WaitUntil([&] { return (found = FindDialog(pid, besides)) != nullptr; }, timeoutMs);
     return found;
 }
 
@@ -350,6 +348,11 @@ HWND FindDescendantByClass(HWND parent, const wchar_t* cls)
     return search.found;
 }
 
+bool WaitGone(HWND hwnd, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return !IsWindow(hwnd); }, timeoutMs);
+}
+
 std::wstring Text(HWND hwnd)
 {
     DWORD_PTR len = 0;
@@ -362,6 +365,30 @@ std::wstring Text(HWND hwnd)
         return {};
     buf.resize(got < len ? got : len);
     return buf;
+}
+
+std::vector<std::wstring> ComboItems(HWND combo)
+{
+    std::vector<std::wstring> items;
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &count) ||
+        count == static_cast<DWORD_PTR>(CB_ERR))
+        return items;
+    for (WPARAM i = 0; i < count; ++i) {
+        DWORD_PTR len = 0;
+        if (!SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &len) ||
+            len == static_cast<DWORD_PTR>(CB_ERR)) {
+            items.emplace_back();
+            continue;
+        }
+        std::wstring text(len + 1, L'\0');
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                            kMessageTimeoutMs, &got);
+        text.resize(std::min<std::size_t>(got, len));
+        items.push_back(text);
+    }
+    return items;
 }
 
 std::wstring MessageBoxText(HWND box)
@@ -379,6 +406,57 @@ bool MessageBoxHasIcon(HWND box)
            handle != 0;
 }
 
+std::string MessageBoxIconName(HWND box)
+{
+    HWND icon = GetDlgItem(box, kMessageBoxIconId);
+    if (!icon || !IsWindowVisible(icon))
+        return "none";
+    const Image shot = CaptureClient(icon);
+    if (shot.w == 0)
+        return "unreadable";
+    struct Standard {
+        LPCWSTR id;
+        const char* name;
+    };
+    const Standard standards[] = {
+        {IDI_EXCLAMATION, "exclamation"}, {IDI_HAND, "hand"}, {IDI_QUESTION, "question"}, {IDI_ASTERISK, "asterisk"}};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, shot.w, shot.h);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    std::string found = "other";
+    for (const Standard& s : standards) {
+        // Drawn over black and over white: where both agree the icon is opaque.
+        std::vector<COLORREF> over[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            RECT rc{0, 0, shot.w, shot.h};
+            FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
+            DrawIconEx(dc, 0, 0, LoadIconW(nullptr, s.id), shot.w, shot.h, 0, nullptr, DI_NORMAL);
+            for (int y = 0; y < shot.h; ++y)
+                for (int x = 0; x < shot.w; ++x)
+                    over[pass].push_back(GetPixel(dc, x, y));
+        }
+        int opaque = 0, same = 0;
+        for (int y = 0; y < shot.h; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * shot.w + x);
+                if (over[0][i] != over[1][i])
+                    continue;
+                ++opaque;
+                same += shot.At(x, y) == over[0][i];
+            }
+        if (opaque > 0 && same == opaque) {
+            found = s.name;
+            break;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 int StatusPaneLength(HWND statusBar, int pane)
 {
     DWORD_PTR result = 0;
@@ -388,39 +466,39 @@ int StatusPaneLength(HWND statusBar, int pane)
     return LOWORD(result);
 }
 
-RemoteBuffer::RemoteBuffer(HWND owner, std::size_t bytes) : size_(bytes)
+RemoteBuffer::RemoteBuffer(HWND owner, std::size_t bytes) : m_size(bytes)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(owner, &pid);
-    process_ = pid ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : nullptr;
-    if (process_)
-        address_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    m_process = pid ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : nullptr;
+    if (m_process)
+        m_address = VirtualAllocEx(m_process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
 RemoteBuffer::~RemoteBuffer()
 {
-    if (address_)
-        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_)
-        CloseHandle(process_);
+    if (m_address)
+        VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    if (m_process)
+        CloseHandle(m_process);
 }
 
 bool RemoteBuffer::Write(const void* in, std::size_t bytes)
 {
     SIZE_T done = 0;
-    return address_ && bytes <= size_ && WriteProcessMemory(process_, address_, in, bytes, &done) && done == bytes;
+    return m_address && bytes <= m_size && WriteProcessMemory(m_process, m_address, in, bytes, &done) && done == bytes;
 }
 
 bool RemoteBuffer::Clear()
 {
-    std::vector<char> zeros(size_, 0);
+    std::vector<char> zeros(m_size, 0);
     return Write(zeros.data(), zeros.size());
 }
 
 bool RemoteBuffer::Read(void* out, std::size_t bytes) const
 {
     SIZE_T done = 0;
-    return address_ && bytes <= size_ && ReadProcessMemory(process_, address_, out, bytes, &done) && done == bytes;
+    return m_address && bytes <= m_size && ReadProcessMemory(m_process, m_address, out, bytes, &done) && done == bytes;
 }
 
 bool ReadStatusParts(HWND bar, std::vector<StatusPart>& parts, std::string* why)
@@ -583,6 +661,11 @@ bool TypeText(const std::wstring& text)
         inputs.push_back(UnicodeInput(ch, true));
     }
     return Send(inputs);
+}
+
+bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs)
+{
+    return SetForeground(box) && Key(vk) && WaitGone(box, timeoutMs);
 }
 
 bool SetForeground(HWND hwnd)

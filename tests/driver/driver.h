@@ -1,8 +1,11 @@
 // End-to-end test driver: starts a program as a separate process and drives
 // its windows with real input, as a user would.
 //   Process        a started program, killed on destruction if still running
+//   RemoteBuffer   memory in another program, for the messages that carry a pointer
 //   Image          pixels captured from the screen
-//   free functions find windows, read texts, send input, capture, wait
+//   free functions find windows, read texts and message boxes, send input, capture, wait
+// Wine's Open and Save As dialogs, and files held or measured around them, are in
+// file_dialogs.h.
 // Every wait is bounded; a helper that gives up returns false, nullptr or an
 // empty value, so the caller can fail naming the step.
 #pragma once
@@ -32,9 +35,9 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    DWORD Pid() const { return pid_; }
-    HANDLE Handle() const { return process_; }
-    DWORD Error() const { return error_; }
+    DWORD Pid() const { return m_pid; }
+    HANDLE Handle() const { return m_process; }
+    DWORD Error() const { return m_error; }
 
     // True once the process has ended within ms; then *exitCode gets its code.
     bool WaitExit(DWORD ms, DWORD* exitCode = nullptr);
@@ -45,9 +48,9 @@ public:
 private:
     void Close();
 
-    HANDLE process_ = nullptr;
-    DWORD pid_ = 0;
-    DWORD error_ = 0;
+    HANDLE m_process = nullptr;
+    DWORD m_pid = 0;
+    DWORD m_error = 0;
 };
 
 // One argument quoted so that CommandLineToArgvW and the C runtime give it back unchanged.
@@ -72,22 +75,43 @@ bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
     }
 }
 
+// The class of dialogs and message boxes.
+constexpr wchar_t kDialogClass[] = L"#32770";
+// A message box's text is the static with this ID, in Windows and in Wine alike.
+constexpr int kMessageBoxTextId = 0xFFFF;
+// Wine gives a message box's icon static this ID, and keeps it visible even in a box that
+// shows no icon.
+constexpr int kMessageBoxIconId = 1088;
+
 std::wstring ClassName(HWND hwnd);
 // Visible top-level windows of the process, in z-order.
 std::vector<HWND> TopWindows(DWORD pid);
 // First visible top-level window of the process, with that class unless className is null.
 HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs);
-// A visible dialog (class #32770) of the process, or nullptr.
-HWND FindDialog(DWORD pid);
-HWND WaitDialog(DWORD pid, DWORD timeoutMs);
+// A visible dialog (class kDialogClass) of the process other than besides, or nullptr; with
+// besides a dialog that is already open, this finds the box it shows over itself.
+HWND FindDialog(DWORD pid, HWND besides = nullptr);
+HWND WaitDialog(DWORD pid, DWORD timeoutMs, HWND besides = nullptr);
 HWND WaitChildById(HWND parent, int id, DWORD ms);
 // Any descendant, at any depth, whose class matches cls ignoring case.
 HWND FindDescendantByClass(HWND parent, const wchar_t* cls);
+// Waits until the window is destroyed. A dialog is hidden before its modal loop ends, and
+// that loop still takes keys, without the owner's accelerators: a key meant for the owner
+// is safe to send only once the dialog is gone, not when it is merely hidden.
+bool WaitGone(HWND hwnd, DWORD timeoutMs = 5000);
 
 // Window text through WM_GETTEXT, which is marshalled between processes; empty on failure.
 std::wstring Text(HWND hwnd);
+// The items of a combo box's list, in order, through CB_GETLBTEXT, which is marshalled
+// between processes too; empty when the box does not answer.
+std::vector<std::wstring> ComboItems(HWND combo);
 std::wstring MessageBoxText(HWND box);
 bool MessageBoxHasIcon(HWND box);
+// The standard icon a message box shows, told apart by the icon's opaque pixels on the
+// screen: "exclamation", "hand", "question" or "asterisk"; "none" when its icon static is
+// missing or hidden, "other" for an icon that is none of those, "unreadable" when the
+// capture fails. The box must be on top and drawn.
+std::string MessageBoxIconName(HWND box);
 // Length of a status bar part's text, or -1 if the bar did not answer.
 int StatusPaneLength(HWND statusBar, int pane);
 
@@ -101,17 +125,17 @@ public:
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
-    bool Ok() const { return address_ != nullptr; }
-    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+    bool Ok() const { return m_address != nullptr; }
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(m_address); }
     bool Write(const void* in, std::size_t bytes);
     // Fills the buffer with zeros.
     bool Clear();
     bool Read(void* out, std::size_t bytes) const;
 
 private:
-    HANDLE process_ = nullptr;
-    void* address_ = nullptr;
-    std::size_t size_ = 0;
+    HANDLE m_process = nullptr;
+    void* m_address = nullptr;
+    std::size_t m_size = 0;
 };
 
 // One part of a status bar as another process reads it.
@@ -147,6 +171,8 @@ bool Release(HWND hwnd, POINT client, int button = 0);
 bool Key(WORD vk);
 bool KeyChord(std::initializer_list<WORD> mods, WORD vk);
 bool TypeText(const std::wstring& text);
+// Brings a box to the foreground, presses the key in it and waits until it is destroyed.
+bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs = 5000);
 // Brings the window's top-level ancestor to the foreground and waits until its thread has
 // taken the activation and focused a window, so that keys sent next reach it.
 bool SetForeground(HWND hwnd);

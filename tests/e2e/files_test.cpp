@@ -5,52 +5,21 @@
 #include <algorithm>
 #include <functional>
 
+#include "../driver/file_dialogs.h"
 #include "velmor_app.h"
 
 namespace {
 
+using drv::FileNameOf;
+using drv::FileSize;
+using drv::FolderNameOf;
+using drv::HeldFile;
 using e2e::Board;
 using e2e::Narrow;
 
 constexpr DWORD kBoxMs = 5000;
 // How long the program gets to show a box that must not come.
 constexpr DWORD kQuietMs = 400;
-constexpr int kFileTypeList = 1136;
-constexpr int kFolderList = 1137;
-constexpr int kReadOnlyCheck = 1040;
-constexpr int kBoxIcon = 1088;
-
-// Held open by the test, sharing nothing, so that every open by the program fails.
-class HeldFile
-{
-public:
-    explicit HeldFile(const std::wstring& path)
-        : m_h(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~HeldFile() { Release(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (Held())
-            CloseHandle(m_h);
-        m_h = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_h;
-};
-
-// Asked by path, without opening the file: an open here could spoil the program's exclusive one.
-LONGLONG FileSize(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA fad;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &fad))
-        return -1;
-    return (static_cast<LONGLONG>(fad.nFileSizeHigh) << 32) | fad.nFileSizeLow;
-}
 
 ::testing::AssertionResult HasBytes(const std::wstring& path, const std::string& expected)
 {
@@ -66,33 +35,6 @@ LONGLONG FileSize(const std::wstring& path)
                                          << (diff.first - got.begin());
 }
 
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
-std::wstring FolderNameOf(const std::wstring& path)
-{
-    std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    return FileNameOf(folder);
-}
-
-std::vector<std::wstring> ComboItems(HWND combo)
-{
-    std::vector<std::wstring> items;
-    DWORD_PTR count = 0;
-    if (!SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count))
-        return items;
-    for (WPARAM i = 0; i < count; ++i)
-    {
-        DWORD_PTR len = 0, got = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &len);
-        std::wstring text(len + 1, L'\0');
-        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
-                            &got);
-        text.resize(std::min<std::size_t>(got, len));
-        items.push_back(text);
-    }
-    return items;
-}
-
 std::string Join(const std::vector<std::wstring>& items)
 {
     std::string out;
@@ -101,85 +43,20 @@ std::string Join(const std::vector<std::wstring>& items)
     return "{" + out + "}";
 }
 
-// The standard icon that a message box shows, told apart by the icon's opaque pixels;
-// "none" when it shows none, "other" when it shows one that is not standard.
-std::string BoxIcon(HWND box)
-{
-    HWND icon = GetDlgItem(box, kBoxIcon);
-    if (!icon || !IsWindowVisible(icon))
-        return "none";
-    drv::Image shot = drv::CaptureClient(icon);
-    if (shot.w == 0)
-        return "unreadable";
-    struct Standard { LPCWSTR id; const char* name; };
-    const Standard standards[] = {
-        {IDI_EXCLAMATION, "exclamation"}, {IDI_HAND, "hand"}, {IDI_QUESTION, "question"}, {IDI_ASTERISK, "asterisk"}};
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, shot.w, shot.h);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    std::string found = "other";
-    for (const Standard& s : standards)
-    {
-        // Drawn over black and over white: where both agree the icon is opaque.
-        std::vector<COLORREF> over[2];
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            RECT rc{0, 0, shot.w, shot.h};
-            FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
-            DrawIconEx(dc, 0, 0, LoadIconW(nullptr, s.id), shot.w, shot.h, 0, nullptr, DI_NORMAL);
-            for (int y = 0; y < shot.h; ++y)
-                for (int x = 0; x < shot.w; ++x)
-                    over[pass].push_back(GetPixel(dc, x, y));
-        }
-        int opaque = 0, same = 0;
-        for (int y = 0; y < shot.h; ++y)
-            for (int x = 0; x < shot.w; ++x)
-            {
-                std::size_t i = static_cast<std::size_t>(y * shot.w + x);
-                if (over[0][i] != over[1][i])
-                    continue;
-                ++opaque;
-                same += shot.At(x, y) == over[0][i];
-            }
-        if (opaque > 0 && same == opaque)
-        {
-            found = s.name;
-            break;
-        }
-    }
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
 class Files : public ::testing::Test
 {
 protected:
     // Starts the program and notes its board, which no file command may change.
     void Launch(const std::vector<std::wstring>& args = {})
     {
-        ASSERT_TRUE(app.Start(args)) << "no Velmor window with a readable board";
+        ASSERT_TRUE(m_app.Start(args)) << "no Velmor window with a readable board";
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(board, &why)) << "the first board: " << why;
-    }
-
-    DWORD Pid() { return app.process().Pid(); }
-
-    static HWND NameBox(HWND dialog) { return drv::FindDescendantByClass(dialog, L"Edit"); }
-
-    // Gone, not only hidden: a dialog is hidden before its modal loop ends, and that loop
-    // passes keys on without the frame's accelerators, so a Ctrl+O sent then would be lost.
-    bool WaitClosed(HWND w)
-    {
-        return drv::WaitUntil([&] { return !IsWindow(w); }, kBoxMs);
+        ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << "the first board: " << why;
     }
 
     bool PressInFrame(WORD vk)
     {
-        return drv::SetForeground(app.Frame()) && drv::KeyChord({VK_CONTROL}, vk);
+        return drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_CONTROL}, vk);
     }
 
     // Ctrl+key in the main window; the dialog with that title that it opens, or null.
@@ -190,13 +67,13 @@ protected:
             ADD_FAILURE() << step << ": the key did not reach the main window";
             return nullptr;
         }
-        HWND box = app.WaitBox(kBoxMs);
+        HWND box = m_app.WaitBox(kBoxMs);
         if (!box)
         {
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, none came";
             return nullptr;
         }
-        if (drv::Text(box) != title || !NameBox(box))
+        if (!drv::IsFileDialog(box, title))
         {
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, got \"" << Narrow(drv::Text(box))
                           << "\" saying \"" << Narrow(drv::MessageBoxText(box)) << "\"";
@@ -209,31 +86,22 @@ protected:
     void ExpectProposal(HWND dialog, const std::wstring& name, const std::wstring& folder, const std::string& step)
     {
         std::wstring got;
-        EXPECT_TRUE(drv::WaitUntil([&] { return (got = drv::Text(NameBox(dialog))) == name; }))
+        EXPECT_TRUE(drv::WaitUntil([&] { return (got = drv::Text(drv::FileNameBox(dialog))) == name; }))
             << step << ": the dialog proposes \"" << Narrow(got) << "\", expected \"" << Narrow(name) << "\"";
         if (!folder.empty())
         {
-            EXPECT_EQ(Narrow(drv::Text(GetDlgItem(dialog, kFolderList))), Narrow(folder))
-                << step << ": the folder the dialog shows";
+            EXPECT_EQ(Narrow(drv::FileDialogFolder(dialog)), Narrow(folder)) << step << ": the folder the dialog shows";
         }
     }
 
     // Types a name over whatever the file-name box holds, as a user would, and presses Enter.
     bool Submit(HWND dialog, const std::wstring& name, const std::string& step)
     {
-        HWND edit = NameBox(dialog);
-        RECT rc = drv::ClientRect(edit);
-        if (!drv::SetForeground(dialog) || !drv::Click(edit, POINT{rc.right / 2, rc.bottom / 2}) ||
-            !drv::Key(VK_HOME) || !drv::KeyChord({VK_SHIFT}, VK_END) || !drv::TypeText(name))
-        {
-            ADD_FAILURE() << step << ": could not type into the file-name box";
-            return false;
-        }
         std::wstring got;
-        if (!drv::WaitUntil([&] { return (got = drv::Text(edit)) == name; }))
+        if (!drv::TypeFileName(dialog, name, &got))
         {
-            ADD_FAILURE() << step << ": the file-name box holds \"" << Narrow(got) << "\", expected \"" << Narrow(name)
-                          << "\"";
+            ADD_FAILURE() << step << ": typing into the file-name box, it holds \"" << Narrow(got) << "\", expected \""
+                          << Narrow(name) << "\"";
             return false;
         }
         return drv::Key(VK_RETURN);
@@ -242,15 +110,7 @@ protected:
     // A box that the dialog shows itself, such as its question before replacing a file.
     HWND WaitBoxOver(HWND dialog, const std::string& step)
     {
-        HWND found = nullptr;
-        drv::WaitUntil(
-            [&] {
-                for (HWND h : drv::TopWindows(Pid()))
-                    if (h != dialog && drv::ClassName(h) == L"#32770")
-                        return (found = h) != nullptr;
-                return false;
-            },
-            kBoxMs);
+        HWND found = drv::WaitDialog(m_app.process().Pid(), kBoxMs, dialog);
         if (!found)
             ADD_FAILURE() << step << ": expected a message box over the dialog, none came";
         else
@@ -258,40 +118,38 @@ protected:
         return found;
     }
 
-    bool Answer(HWND box, WORD vk) { return drv::SetForeground(box) && drv::Key(vk) && WaitClosed(box); }
-
     // The framework's own file error: caption "Velmor", the exclamation icon and the text.
     void ExpectFileError(const std::wstring& text, const std::string& step)
     {
-        HWND box = app.WaitBox(kBoxMs);
+        HWND box = m_app.WaitBox(kBoxMs);
         ASSERT_NE(box, nullptr) << step << ": expected the message \"" << Narrow(text) << "\", none came";
         EXPECT_EQ(Narrow(drv::Text(box)), "Velmor") << step << ": the caption";
         EXPECT_EQ(Narrow(drv::MessageBoxText(box)), Narrow(text)) << step;
         ASSERT_TRUE(drv::SetForeground(box)) << step;
         // Read off the screen, where a busy machine may not have drawn it yet.
         std::string icon;
-        EXPECT_TRUE(drv::WaitUntil([&] { return (icon = BoxIcon(box)) == "exclamation"; }))
+        EXPECT_TRUE(drv::WaitUntil([&] { return (icon = drv::MessageBoxIconName(box)) == "exclamation"; }))
             << step << ": the icon is " << icon;
-        ASSERT_TRUE(Answer(box, VK_RETURN)) << step << ": Enter did not close the message";
+        ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << step << ": Enter did not close the message";
     }
 
     // The board as it was, the caption "Velmor", and no box left open.
     void ExpectUnchanged(const std::string& step)
     {
-        HWND box = drv::FindDialog(Pid());
+        HWND box = drv::FindDialog(m_app.process().Pid());
         ASSERT_EQ(box, nullptr) << step << ": a box is open: \"" << Narrow(drv::Text(box)) << "\" saying \""
                                 << Narrow(drv::MessageBoxText(box)) << "\"";
-        ASSERT_TRUE(app.process().Alive()) << step << ": the program has ended";
-        EXPECT_EQ(Narrow(drv::Text(app.Frame())), "Velmor") << step << ": the caption";
+        ASSERT_TRUE(m_app.process().Alive()) << step << ": the program has ended";
+        EXPECT_EQ(Narrow(drv::Text(m_app.Frame())), "Velmor") << step << ": the caption";
         Board got{};
-        EXPECT_TRUE(drv::SetForeground(app.Frame()) && app.WaitBoard(board, &got))
-            << step << ": the board is " << e2e::ToString(got) << ", expected " << e2e::ToString(board);
+        EXPECT_TRUE(drv::SetForeground(m_app.Frame()) && m_app.WaitBoard(m_board, &got))
+            << step << ": the board is " << e2e::ToString(got) << ", expected " << e2e::ToString(m_board);
     }
 
     // No box comes for a while.
     void ExpectQuiet(const std::string& step)
     {
-        HWND box = app.WaitBox(kQuietMs);
+        HWND box = m_app.WaitBox(kQuietMs);
         EXPECT_EQ(box, nullptr) << step << ": expected no box, got \"" << Narrow(drv::Text(box)) << "\" saying \""
                                 << Narrow(drv::MessageBoxText(box)) << "\"";
     }
@@ -302,7 +160,7 @@ protected:
         HWND dialog = Command('S', L"Save As", step);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(Submit(dialog, path, step));
-        ASSERT_TRUE(WaitClosed(dialog)) << step << ": the dialog stayed open";
+        ASSERT_TRUE(drv::WaitGone(dialog)) << step << ": the dialog stayed open";
         ASSERT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
             << step << ": expected an empty file, its size is " << FileSize(path);
         ExpectQuiet(step);
@@ -316,8 +174,8 @@ protected:
         ASSERT_TRUE(Submit(dialog, path, step));
         HWND question = WaitBoxOver(dialog, step + ": Enter on an existing file");
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(Answer(question, 'Y')) << step << ": Yes did not close the question";
-        ASSERT_TRUE(WaitClosed(dialog)) << step << ": Save As stayed open after Yes";
+        ASSERT_TRUE(drv::AnswerBox(question, 'Y')) << step << ": Yes did not close the question";
+        ASSERT_TRUE(drv::WaitGone(dialog)) << step << ": Save As stayed open after Yes";
     }
 
     void Open(const std::wstring& path, const std::string& step)
@@ -325,7 +183,7 @@ protected:
         HWND dialog = Command('O', L"Open", step);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(Submit(dialog, path, step));
-        ASSERT_TRUE(WaitClosed(dialog)) << step << ": the dialog stayed open";
+        ASSERT_TRUE(drv::WaitGone(dialog)) << step << ": the dialog stayed open";
         ExpectQuiet(step);
     }
 
@@ -337,7 +195,7 @@ protected:
         HWND seen = nullptr;
         bool emptied = drv::WaitUntil([&] {
             if (!seen)
-                seen = drv::FindDialog(Pid());
+                seen = drv::FindDialog(m_app.process().Pid());
             return FileSize(path) == 0;
         });
         EXPECT_EQ(seen, nullptr) << step << ": expected no dialog, got \"" << Narrow(drv::Text(seen)) << "\"";
@@ -345,8 +203,8 @@ protected:
         ExpectQuiet(step);
     }
 
-    e2e::Velmor app;
-    Board board{};
+    e2e::Velmor m_app;
+    Board m_board{};
 };
 
 class FilesNew : public Files {};
@@ -382,10 +240,10 @@ TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
         HWND dialog = Command('S', L"Save As", "Ctrl+S after Ctrl+N");
         ASSERT_NE(dialog, nullptr);
         ExpectProposal(dialog, L"Untitled", L"", "Ctrl+S after Ctrl+N");
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE)) << "Esc did not close Save As";
         ExpectUnchanged("Esc in Save As");
         EXPECT_TRUE(HasBytes(path, "user data")) << "the earlier file was written";
-        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+        EXPECT_TRUE(m_app.Close()) << "the program did not end on close";
     }
 }
 
@@ -401,26 +259,26 @@ TEST_F(FilesOpen, OffersAllFilesOnlyAndCancelKeepsTheDocument)
     HWND dialog = Command('O', L"Open", "Ctrl+O");
     ASSERT_NE(dialog, nullptr);
     ExpectProposal(dialog, L"", L"", "Ctrl+O");
-    auto types = ComboItems(GetDlgItem(dialog, kFileTypeList));
+    auto types = drv::FileDialogTypes(dialog);
     EXPECT_EQ(types, std::vector<std::wstring>{L"All Files (*.*)"}) << "the file types offered: " << Join(types);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyCheck))) << "the read-only check box shows";
-    ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Open";
+    EXPECT_FALSE(IsWindowVisible(drv::ReadOnlyCheckBox(dialog))) << "the read-only check box shows";
+    ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE)) << "Esc did not close Open";
     ExpectUnchanged("Esc in Open");
 
     ASSERT_NO_FATAL_FAILURE(Open(opened, "opening a file"));
     dialog = Command('O', L"Open", "the second Ctrl+O");
     ASSERT_NE(dialog, nullptr);
-    HWND edit = NameBox(dialog);
+    HWND edit = drv::FileNameBox(dialog);
     RECT rc = drv::ClientRect(edit);
     ASSERT_TRUE(drv::Click(edit, POINT{rc.right / 2, rc.bottom / 2}) && drv::TypeText(other));
     ASSERT_TRUE(drv::WaitUntil([&] { return drv::Text(edit) == other; })) << "typing the other name";
-    ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Open after typing";
+    ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE)) << "Esc did not close Open after typing";
     ExpectUnchanged("Esc in Open after typing a name");
 
     dialog = Command('S', L"Save As", "Ctrl+S after the cancelled Open");
     ASSERT_NE(dialog, nullptr);
     ExpectProposal(dialog, L"opened.txt", FolderNameOf(opened), "Ctrl+S after the cancelled Open");
-    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+    ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
     EXPECT_TRUE(HasBytes(opened, "opened"));
     EXPECT_TRUE(HasBytes(other, "other"));
 }
@@ -451,7 +309,7 @@ TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
         HWND dialog = Command('S', L"Save As", "Ctrl+S after opening " + name);
         ASSERT_NE(dialog, nullptr);
         ExpectProposal(dialog, k.name, FolderNameOf(path), "Ctrl+S after opening " + name);
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
         EXPECT_TRUE(HasBytes(path, k.bytes)) << name;
     }
 }
@@ -466,11 +324,11 @@ TEST_F(FilesSave, FirstSaveAsksAndTheSecondRewritesAtOnce)
     HWND dialog = Command('S', L"Save As", "the first Ctrl+S");
     ASSERT_NE(dialog, nullptr);
     ExpectProposal(dialog, L"Untitled", L"", "the first Ctrl+S");
-    auto types = ComboItems(GetDlgItem(dialog, kFileTypeList));
+    auto types = drv::FileDialogTypes(dialog);
     EXPECT_EQ(types, std::vector<std::wstring>{L"All Files (*.*)"}) << "the file types offered: " << Join(types);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyCheck))) << "the read-only check box shows";
+    EXPECT_FALSE(IsWindowVisible(drv::ReadOnlyCheckBox(dialog))) << "the read-only check box shows";
     ASSERT_TRUE(Submit(dialog, path, "naming the file"));
-    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Enter";
+    ASSERT_TRUE(drv::WaitGone(dialog)) << "Save As stayed open after Enter";
     EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
         << "expected a file of 0 bytes, its size is " << FileSize(path);
     ExpectQuiet("the first save");
@@ -504,10 +362,10 @@ TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
         HWND dialog = Command('S', L"Save As", std::string("Ctrl+S after the file was ") + k.name);
         ASSERT_NE(dialog, nullptr);
         ExpectProposal(dialog, FileNameOf(path), FolderNameOf(path), "Ctrl+S");
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
         ExpectUnchanged("Esc in Save As");
         EXPECT_EQ(FileSize(path), k.sizeAfter) << "the file was written without consent";
-        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+        EXPECT_TRUE(m_app.Close()) << "the program did not end on close";
     }
 }
 
@@ -524,15 +382,15 @@ TEST_F(FilesSave, ReplacingAnExistingFileNeedsAYes)
     ASSERT_TRUE(Submit(dialog, path, "naming the existing file"));
     HWND question = WaitBoxOver(dialog, "Enter on an existing name");
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(Answer(question, 'N')) << "No did not close the question";
+    ASSERT_TRUE(drv::AnswerBox(question, 'N')) << "No did not close the question";
     EXPECT_TRUE(IsWindowVisible(dialog)) << "No should lead back to Save As";
     EXPECT_TRUE(HasBytes(path, bytes)) << "after No";
 
     ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
     question = WaitBoxOver(dialog, "Enter again");
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(Answer(question, 'Y')) << "Yes did not close the question";
-    ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+    ASSERT_TRUE(drv::AnswerBox(question, 'Y')) << "Yes did not close the question";
+    ASSERT_TRUE(drv::WaitGone(dialog)) << "Save As stayed open after Yes";
     EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
         << "after Yes: expected 0 bytes, the size is " << FileSize(path);
     ExpectQuiet("after Yes");
@@ -576,15 +434,15 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
         ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
         HWND question = WaitBoxOver(dialog, "Enter on the proposed name");
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(Answer(question, 'N')) << "No did not close the question";
+        ASSERT_TRUE(drv::AnswerBox(question, 'N')) << "No did not close the question";
         EXPECT_TRUE(HasBytes(path, bytes)) << "after No";
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE)) << "Esc did not close Save As";
         ExpectUnchanged("No, then Esc");
         EXPECT_TRUE(HasBytes(path, bytes)) << "after No and Esc";
 
         dialog = Command('S', L"Save As", "Ctrl+S after declining");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE)) << "Esc did not close Save As";
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE)) << "Esc did not close Save As";
         ExpectUnchanged("Esc at once");
         EXPECT_TRUE(HasBytes(path, bytes)) << "after Esc";
 
@@ -593,15 +451,15 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
         ASSERT_TRUE(drv::SetForeground(dialog) && drv::Key(VK_RETURN));
         question = WaitBoxOver(dialog, "Enter to replace");
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(Answer(question, 'Y')) << "Yes did not close the question";
-        ASSERT_TRUE(WaitClosed(dialog)) << "Save As stayed open after Yes";
+        ASSERT_TRUE(drv::AnswerBox(question, 'Y')) << "Yes did not close the question";
+        ASSERT_TRUE(drv::WaitGone(dialog)) << "Save As stayed open after Yes";
         EXPECT_TRUE(drv::WaitUntil([&] { return FileSize(path) == 0; }))
             << "after Yes: expected 0 bytes, the size is " << FileSize(path);
         ExpectQuiet("after Yes");
         ExpectUnchanged("after Yes");
         ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
         ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "Ctrl+S once the file was saved in this run"));
-        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+        EXPECT_TRUE(m_app.Close()) << "the program did not end on close";
     }
 }
 
@@ -644,14 +502,14 @@ TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
             HWND dialog = Command('S', L"Save As", "Ctrl+S after the failure");
             ASSERT_NE(dialog, nullptr);
             ExpectProposal(dialog, L"Untitled", L"", "Ctrl+S after the failure");
-            ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+            ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
         }
         else
         {
             ASSERT_NO_FATAL_FAILURE(SaveAtOnce(path, "Ctrl+S once the file is free"));
         }
         ExpectUnchanged("the end");
-        EXPECT_TRUE(app.Close()) << "the program did not end on close";
+        EXPECT_TRUE(m_app.Close()) << "the program did not end on close";
     }
 }
 
@@ -680,8 +538,8 @@ TEST_F(FilesErrors, SavingOverAReadOnlyFileReportsItAndKeepsTheFile)
     // Nothing was saved, so the next Ctrl+S asks again.
     HWND dialog = Command('S', L"Save As", "Ctrl+S after the failure");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
-    EXPECT_TRUE(app.Close()) << "the program did not end on close";
+    ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
+    EXPECT_TRUE(m_app.Close()) << "the program did not end on close";
 }
 
 TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
@@ -699,7 +557,7 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
     HWND dialog = Command('O', L"Open", "Ctrl+O");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(Submit(dialog, heldPath, "naming the held file"));
-    ASSERT_TRUE(WaitClosed(dialog)) << "Open stayed open";
+    ASSERT_TRUE(drv::WaitGone(dialog)) << "Open stayed open";
     ASSERT_NO_FATAL_FAILURE(ExpectFileError(
         L"A sharing violation occurred while accessing " + e2e::FullPath(heldPath) + L".", "opening the held file"));
     ExpectUnchanged("after the message");
@@ -707,7 +565,7 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
     dialog = Command('S', L"Save As", "Ctrl+S after the failed Open");
     ASSERT_NE(dialog, nullptr);
     ExpectProposal(dialog, L"opened first.txt", FolderNameOf(opened), "Ctrl+S after the failed Open");
-    ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+    ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
     held.Release();
     EXPECT_TRUE(HasBytes(opened, "opened"));
     EXPECT_TRUE(HasBytes(heldPath, "held"));
@@ -735,10 +593,10 @@ TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
         HWND refusal = WaitBoxOver(dialog, step);
         ASSERT_NE(refusal, nullptr);
         EXPECT_NE(Narrow(drv::Text(refusal)), "Velmor") << "the framework's message: it should never see this name";
-        ASSERT_TRUE(Answer(refusal, VK_RETURN)) << "Enter did not close \"" << Narrow(drv::MessageBoxText(refusal))
-                                                << "\"";
+        ASSERT_TRUE(drv::AnswerBox(refusal, VK_RETURN))
+            << "Enter did not close \"" << Narrow(drv::MessageBoxText(refusal)) << "\"";
         EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog should stay open after refusing";
-        ASSERT_TRUE(Answer(dialog, VK_ESCAPE));
+        ASSERT_TRUE(drv::AnswerBox(dialog, VK_ESCAPE));
         ExpectUnchanged(step);
         EXPECT_EQ(GetFileAttributesW(k.mustNotExist.c_str()), INVALID_FILE_ATTRIBUTES)
             << Narrow(k.mustNotExist) << " was created";
