@@ -78,4 +78,20 @@ std::wstring FolderNameOf(const std::wstring& path)
     return FileNameOf(path.substr(0, path.find_last_of(L'\\')));
 }
 
+DllSwitchedOff::DllSwitchedOff(const std::wstring& exeName, const std::wstring& dll)
+    : m_key(L"Software\\Wine\\AppDefaults\\" + exeName)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_key.c_str());
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (m_key + L"\\DllOverrides").c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    // An empty value, rather than "native" or "builtin", means neither: the load fails.
+    m_ok = RegSetValueExW(key, dll.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t)) ==
+           ERROR_SUCCESS;
+    RegCloseKey(key);
+}
+
+DllSwitchedOff::~DllSwitchedOff() { RegDeleteTreeW(HKEY_CURRENT_USER, m_key.c_str()); }
+
 }  // namespace drv

@@ -43,6 +43,23 @@ private:
     HANDLE m_file;
 };
 
+// Wine's per-program switch that keeps a DLL from loading, set while the object lives: a
+// program started meanwhile runs as where that library is missing or broken.
+class DllSwitchedOff {
+public:
+    // exeName as Wine names the program ("velmor.exe"), dll without its extension.
+    DllSwitchedOff(const std::wstring& exeName, const std::wstring& dll);
+    ~DllSwitchedOff();
+    DllSwitchedOff(const DllSwitchedOff&) = delete;
+    DllSwitchedOff& operator=(const DllSwitchedOff&) = delete;
+
+    bool Ok() const { return m_ok; }
+
+private:
+    std::wstring m_key;
+    bool m_ok = false;
+};
+
 // The size of a file, asked by its path without opening it, since an open here could spoil
 // another program's exclusive one; -1 when there is no such file.
 LONGLONG FileSize(const std::wstring& path);

@@ -573,6 +573,20 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
 
 // Wine's dialogs refuse a folder or a file that does not exist themselves, with a box of
 // their own, so the framework never sees such a name.
+TEST_F(FilesErrors, WithoutTheDialogLibraryOpenAndSaveSaySo)
+{
+    drv::DllSwitchedOff noDialogs(L"velmor.exe", L"comdlg32");
+    ASSERT_TRUE(noDialogs.Ok()) << "could not switch the dialogs' library off";
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const std::pair<WORD, const char*> keys[] = {{'O', "Ctrl+O"}, {'S', "Ctrl+S"}};
+    for (const auto& [vk, step] : keys)
+    {
+        ASSERT_TRUE(PressInFrame(vk)) << step;
+        ASSERT_NO_FATAL_FAILURE(ExpectFileError(L"Failed to open the file dialog.", step));
+        ExpectUnchanged(step);
+    }
+}
+
 TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 {
     e2e::TempDir dir;
