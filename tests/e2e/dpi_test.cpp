@@ -33,7 +33,7 @@ protected:
 
     int Blank() const
     {
-        for (int c = 0; c < e2e::kCells; ++c)
+        for (int c = 0; c < kCellCount; ++c)
             if (board[c] == 0)
                 return c;
         return -1;
@@ -74,7 +74,7 @@ protected:
     // Walks the blank to a cell by presses at cells' centres, each on a neighbour of the blank.
     void MoveBlankTo(int target)
     {
-        int from[e2e::kCells];
+        int from[kCellCount];
         std::fill(std::begin(from), std::end(from), -2);
         std::deque<int> queue{Blank()};
         from[Blank()] = -1;
@@ -82,7 +82,7 @@ protected:
         {
             int a = queue.front();
             queue.pop_front();
-            for (int b = 0; b < e2e::kCells; ++b)
+            for (int b = 0; b < kCellCount; ++b)
                 if (from[b] == -2 && e2e::SharesEdge(a, b))
                 {
                     from[b] = a;
@@ -170,7 +170,7 @@ TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
 {
     EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
     bool dealt = false;
-    for (unsigned s = app.startSecond; s <= app.startSecond + 2; ++s)
+    for (unsigned s = app.StartSecond(); s <= app.StartSecond() + 2; ++s)
         dealt = dealt || board == e2e::ScrambleOf(s);
     EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(board) << " is no scramble of the start's clock";
 

@@ -13,16 +13,16 @@ namespace {
 using e2e::Board;
 using e2e::Velmor;
 
-// Each cell's neighbours, from the test's own edge table, ending with -1.
+// Each cell's neighbours, from the board's edge table, ending with -1.
 struct Neighbours
 {
-    int cells[e2e::kCells][4];
+    int cells[kCellCount][4];
     Neighbours()
     {
-        for (int a = 0; a < e2e::kCells; ++a)
+        for (int a = 0; a < kCellCount; ++a)
         {
             int n = 0;
-            for (int b = 0; b < e2e::kCells; ++b)
+            for (int b = 0; b < kCellCount; ++b)
                 if (e2e::SharesEdge(a, b))
                     cells[a][n++] = b;
             while (n < 4)
@@ -125,7 +125,7 @@ protected:
 
     int Blank() const
     {
-        for (int c = 0; c < e2e::kCells; ++c)
+        for (int c = 0; c < kCellCount; ++c)
             if (board[c] == 0)
                 return c;
         return -1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "../../res/resource.h"
 #include "velmor_app.h"
 
 #include <commctrl.h>
@@ -12,9 +13,6 @@ namespace {
 
 using e2e::Board;
 using e2e::Velmor;
-
-constexpr int kAboutIcon = 130;
-constexpr int kAboutNotice = 3;
 
 class Window : public ::testing::Test
 {
@@ -394,7 +392,8 @@ TEST_F(Window, AboutBox)
                     name = c;
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(drv::Text(name), L"Velmor Game Version 2.0");
-            HWND notice = GetDlgItem(box, kAboutNotice), icon = GetDlgItem(box, kAboutIcon), ok = GetDlgItem(box, IDOK);
+            HWND notice = GetDlgItem(box, IDC_ABOUT_NOTICE), icon = GetDlgItem(box, IDC_ABOUT_ICON),
+                 ok = GetDlgItem(box, IDOK);
             ASSERT_TRUE(notice && icon && ok);
             std::wstring n = drv::Text(notice);
             EXPECT_NE(n.find(L"Copyright"), std::wstring::npos) << e2e::Narrow(n);
