@@ -9,18 +9,12 @@
 #include <commdlg.h>
 
 #include "resource.h"
+#include "../view/BoardGeometry.h"
 
 namespace {
 
-constexpr int kViewID = 59648;
-constexpr int kStatusBarID = 59393;
-constexpr UINT kIdleMessage = 57345;  // "Ready"
-
-const int kCellX[13] = {-32, -16, 0, -48, -32, -16, 0, 16, -48, -32, -16, 0, 16};
-const int kCellY[13] = {-48, -48, -48, -16, -16, -16, -16, -16, 16, 16, 16, 16, 16};
-const int kCellImageOffset[13] = {0, 13, 0, 0, 13, 0, 13, 0, 13, 0, 13, 0, 13};
 // Tile k's up and down images at k and 13 + k.
-const int kImageID[26] = {
+const int kImageID[kTileImages] = {
     IDI_TILE0_UP,   IDI_TILE1_UP,   IDI_TILE2_UP,   IDI_TILE3_UP,   IDI_TILE4_UP,    IDI_TILE5_UP,    IDI_TILE6_UP,
     IDI_TILE7_UP,   IDI_TILE8_UP,   IDI_TILE9_UP,   IDI_TILE10_UP,  IDI_TILE11_UP,   IDI_TILE12_UP,   IDI_TILE0_DOWN,
     IDI_TILE1_DOWN, IDI_TILE2_DOWN, IDI_TILE3_DOWN, IDI_TILE4_DOWN, IDI_TILE5_DOWN,  IDI_TILE6_DOWN,  IDI_TILE7_DOWN,
@@ -30,8 +24,8 @@ const UINT kKeyPaneID[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SC
 const int kKeyPaneVK[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
 
 HINSTANCE g_inst;
-HICON g_images[26];
-int g_board[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+HICON g_images[kTileImages];
+int g_board[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 HWND g_bar;
 wchar_t g_keyText[3][8];
 bool g_keyOn[3];
@@ -127,8 +121,9 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         HDC dc = BeginPaint(hwnd, &ps);
         RECT rc;
         GetClientRect(hwnd, &rc);
-        for (int c = 0; c < 13; ++c)
-            DrawIcon(dc, rc.right / 2 + kCellX[c], rc.bottom / 2 + kCellY[c], g_images[g_board[c] + kCellImageOffset[c]]);
+        for (int c = 0; c < kCellCount; ++c)
+            DrawIcon(dc, rc.right / 2 + g_nCellX[c], rc.bottom / 2 + g_nCellY[c],
+                     g_images[g_board[c] + g_nCellImageOffset[c]]);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -157,18 +152,18 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         RECT bar;
         GetWindowRect(g_bar, &bar);
         int cy = HIWORD(lp) - (bar.bottom - bar.top);
-        MoveWindow(GetDlgItem(hwnd, kViewID), 0, 0, LOWORD(lp), cy > 0 ? cy : 0, TRUE);
+        MoveWindow(GetDlgItem(hwnd, AFX_IDW_PANE_FIRST), 0, 0, LOWORD(lp), cy > 0 ? cy : 0, TRUE);
         return 0;
     }
     case WM_MENUSELECT:
     {
         UINT id = LOWORD(wp), flags = HIWORD(wp);
         if (flags == 0xFFFF && !lp)
-            SetMessage(kIdleMessage);
+            SetMessage(AFX_IDS_IDLEMESSAGE);
         else if (flags & (MF_SEPARATOR | MF_POPUP))
             SetMessage(0);
         else
-            SetMessage(id >= 0xF000 ? 61184 + (id - 0xF000) / 16 : id);
+            SetMessage(id >= 0xF000 ? AFX_IDS_SCFIRST + (id - 0xF000) / 16 : id);
         return 0;
     }
     case WM_COMMAND:
@@ -223,15 +218,15 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int show)
                                  120, 180, nullptr, LoadMenuW(inst, MAKEINTRESOURCEW(IDR_MAINFRAME)), inst, nullptr);
     HACCEL accel = LoadAcceleratorsW(inst, MAKEINTRESOURCEW(IDR_MAINFRAME));
     CreateWindowExW(WS_EX_CLIENTEDGE, L"BaselineView", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
-                    reinterpret_cast<HMENU>(kViewID), inst, nullptr);
+                    reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST), inst, nullptr);
     g_bar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | CCS_NODIVIDER, 0, 0, 0, 0, frame,
-                            reinterpret_cast<HMENU>(kStatusBarID), inst, nullptr);
+                            reinterpret_cast<HMENU>(AFX_IDW_STATUS_BAR), inst, nullptr);
     RECT rc;
     GetClientRect(frame, &rc);
     SendMessageW(frame, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
-    SetMessage(kIdleMessage);
+    SetMessage(AFX_IDS_IDLEMESSAGE);
     ShowWindow(frame, show);
-    for (int i = 0; i < 26; ++i)
+    for (int i = 0; i < kTileImages; ++i)
         g_images[i] = LoadIconW(inst, MAKEINTRESOURCEW(kImageID[i]));
 
     MSG msg;

@@ -90,7 +90,7 @@ RunFigures RunOnce(const std::wstring& exe)
             frame = tops.empty() ? nullptr : tops.front();
         }
         if (frame && !view)
-            view = GetDlgItem(frame, 59648);
+            view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
         if (view && RowDrawn(view) && e2e::ReadBoardOf(view, board))
             break;
         Sleep(1);
@@ -101,8 +101,10 @@ RunFigures RunOnce(const std::wstring& exe)
 
     drv::SetForeground(frame);
     RECT rc = drv::ClientRect(view);
-    // The middle of cell 1, next to the blank: Velmor moves it, the baseline swaps two tiles.
-    drv::MoveCursor(drv::ClientToScreenPt(view, POINT{rc.right / 2, rc.bottom / 2 - 38}));
+    // The middle of cell 1, next to the blank, on its axis ten rows below its top side: Velmor
+    // moves it, the baseline swaps two tiles.
+    const POINT cell1{rc.right / 2 + g_nCellX[1] + kImageSize / 2, rc.bottom / 2 + g_nCellY[1] + 10};
+    drv::MoveCursor(drv::ClientToScreenPt(view, cell1));
     e2e::Board before = board, after{};
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;

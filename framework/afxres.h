@@ -28,6 +28,13 @@
 #define AFX_IDW_STATUS_BAR      59393
 #define AFX_IDW_PANE_FIRST      59648
 
+// Window classes: a frame's class is this prefix followed by its resource ID in decimal.
+// AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME) spells that name out for an ID defined as a plain
+// decimal number, as the IDs in resource.h are.
+#define AFX_WNDCLASS_FRAME      L"VelmorFrame:"
+#define AFX_WNDCLASS_DECIMAL_(n) #n
+#define AFX_WNDCLASS_FRAME_OF(id) AFX_WNDCLASS_FRAME AFX_WNDCLASS_DECIMAL_(id)
+
 // Strings
 #define AFX_IDS_APP_TITLE       57344
 #define AFX_IDS_IDLEMESSAGE     57345

@@ -7,7 +7,7 @@ namespace {
 LPCWSTR RegisterFrameClass(UINT nIDResource)
 {
     static wchar_t szName[32];
-    wsprintfW(szName, L"VelmorFrame:%u", nIDResource);
+    wsprintfW(szName, AFX_WNDCLASS_FRAME L"%u", nIDResource);
     return AfxRegisterClassOnce(szName, CS_DBLCLKS, COLOR_WINDOW, nIDResource);
 }
 

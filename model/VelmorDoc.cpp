@@ -5,13 +5,6 @@
 
 namespace {
 
-// The fifteen shared edges: slanted sides within a row, and each up cell's base.
-constexpr int kEdges[][2] = {
-    {0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4},
-    {3, 8}, {4, 5}, {5, 6}, {5, 10}, {6, 7},
-    {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
-};
-
 constexpr int kScrambleSwaps = 16;
 
 } // namespace
@@ -27,7 +20,7 @@ CVelmorDoc::CVelmorDoc()
     for (auto& row : m_bAdjacent)
         for (BOOL& b : row)
             b = FALSE;
-    for (const auto& e : kEdges)
+    for (const auto& e : kBoardEdges)
     {
         m_bAdjacent[e[0]][e[1]] = TRUE;
         m_bAdjacent[e[1]][e[0]] = TRUE;

@@ -4,7 +4,7 @@
 
 #include "../framework/afxwin.h"
 
-constexpr int kCellCount = 13;
+#include "BoardCells.h"
 
 // The runtime library's linear congruential generator, kept here so a scramble is
 // the same on every build and a test can give the seed.

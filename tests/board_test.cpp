@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../model/VelmorDoc.h"
+#include "../view/BoardGeometry.h"
 #include "afx_print.h"
 
 namespace {
@@ -31,11 +32,6 @@ bool IsEven(const Board& b)
     return inversions % 2 == 0;
 }
 
-bool IsUpCell(int c)
-{
-    return c == 0 || c == 2 || c == 3 || c == 5 || c == 7 || c == 9 || c == 11;
-}
-
 void Solve(CVelmorDoc& doc)
 {
     for (int c = 0; c < kCellCount; ++c)
@@ -46,6 +42,7 @@ void Solve(CVelmorDoc& doc)
 TEST(Adjacency, HasExactlyTheFifteenEdgesBothWays)
 {
     CVelmorDoc doc;
+    // Written out again on purpose: an independent check of the edge table the game uses.
     const std::set<std::pair<int, int>> edges = {
         {0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4}, {3, 8}, {4, 5}, {5, 6},
         {5, 10}, {6, 7}, {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
@@ -69,7 +66,7 @@ TEST(Adjacency, EveryEdgeJoinsAnUpCellToADownCell)
         for (int c = 0; c < kCellCount; ++c)
             if (doc.m_bAdjacent[r][c])
             {
-                EXPECT_NE(IsUpCell(r), IsUpCell(c)) << "edge " << r << "-" << c;
+                EXPECT_NE(CellPointsDown(r), CellPointsDown(c)) << "edge " << r << "-" << c;
             }
 }
 
@@ -224,7 +221,7 @@ TEST(MoveTile, KeepsParityMatchedToTheBlanksCell)
         if (doc.MoveTile(cell))
             doc.m_nBlank = cell;
         ASSERT_EQ(doc.m_nBoard[doc.m_nBlank], 0) << "step " << step;
-        ASSERT_EQ(IsEven(BoardOf(doc)), IsUpCell(doc.m_nBlank)) << "step " << step;
+        ASSERT_EQ(IsEven(BoardOf(doc)), !CellPointsDown(doc.m_nBlank)) << "step " << step;
     }
 }
 

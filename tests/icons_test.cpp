@@ -1,26 +1,25 @@
 // Tests of the committed tile images and program icons (res/*.ico): the icon format, the exact
 // masks and outlines, the mirror rule between the two forms of a tile, the blank, how the home
 // forms fit together on the solved board, and the main and About icons.
+// The files are read by ico_reader.h, byte for byte as stored.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "../view/BoardGeometry.h"
+#include "ico_reader.h"
 
 #ifndef VELMOR_RES_DIR
 #error "VELMOR_RES_DIR must name the directory that holds the .ico files"
 #endif
 
 namespace {
-
-constexpr int kSize = 32;
-constexpr int kTiles = 13;
 
 // The standard 16-colour VGA palette, as 0xRRGGBB.
 constexpr std::array<std::uint32_t, 16> kVga = {
@@ -32,36 +31,23 @@ constexpr int kWhite = 15;
 // The six colours of the artwork: black, dark red, green, yellow, magenta, white.
 constexpr std::array<int, 6> kArtColours = {0, 1, 10, 11, 13, 15};
 
-// The board layout: each cell's image offset from the centre, its row and orientation.
-struct Cell {
-    int x;
-    int y;
-    int row;
-    bool down;
-};
-constexpr std::array<Cell, kTiles> kCells = {{
-    {-32, -48, 0, false}, {-16, -48, 0, true}, {0, -48, 0, false},
-    {-48, -16, 1, false}, {-32, -16, 1, true}, {-16, -16, 1, false}, {0, -16, 1, true}, {16, -16, 1, false},
-    {-48, 16, 2, true}, {-32, 16, 2, false}, {-16, 16, 2, true}, {0, 16, 2, false}, {16, 16, 2, true},
-}};
-
 // Transparent pixels inside the triangle: the two at the centre of the black ring of tiles 4 and 6.
-constexpr std::array<int, kTiles> kRingPixels = {0, 0, 0, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0};
+constexpr std::array<int, kCellCount> kRingPixels = {0, 0, 0, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0};
 
 // A tile image's mask: up opaque iff |c - 16| <= r / 2, down iff |c - 16| <= 16 - r / 2.
 bool MaskOpaque(bool down, int r, int c) {
-    if (c < 0 || c >= kSize || r < 0 || r >= kSize) return false;
+    if (c < 0 || c >= kImageSize || r < 0 || r >= kImageSize) return false;
     return down ? std::abs(c - 16) <= 16 - r / 2 : std::abs(c - 16) <= r / 2;
 }
 
 int FirstOpaque(bool down, int r) {
-    for (int c = 0; c < kSize; ++c)
+    for (int c = 0; c < kImageSize; ++c)
         if (MaskOpaque(down, r, c)) return c;
     return -1;
 }
 
 int LastOpaque(bool down, int r) {
-    for (int c = kSize - 1; c >= 0; --c)
+    for (int c = kImageSize - 1; c >= 0; --c)
         if (MaskOpaque(down, r, c)) return c;
     return -1;
 }
@@ -80,127 +66,12 @@ bool InHitArea(bool down, int r, int c) {
     return down ? c >= k + 1 && c <= 31 - k : c >= 16 - k && c <= 16 + k;
 }
 
-// One image of an icon file, as stored in it.
-struct IconImage {
-    int entryWidth = 0, entryHeight = 0, entryColours = 0, entryPlanes = 0, entryBitCount = 0;
-    std::uint32_t headerSize = 0, compression = 0;
-    std::int32_t width = 0, height = 0;
-    int planes = 0, bitCount = 0;
-    std::vector<std::uint32_t> palette;
-    int w = 0, h = 0;
-    std::vector<int> colour;   // rows from the top
-    std::vector<bool> clear;   // mask bit 1: transparent
-    int At(int r, int c) const { return colour[r * w + c]; }
-    bool Clear(int r, int c) const { return clear[r * w + c]; }
-    bool Opaque(int r, int c) const { return r >= 0 && r < h && c >= 0 && c < w && !Clear(r, c); }
-};
-
-struct IconFile {
-    std::string error;  // empty when the file was read and parsed
-    int type = 0;
-    std::vector<IconImage> images;
-};
-
-class Reader {
-public:
-    explicit Reader(const std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
-    bool ok = true;
-    unsigned U8(std::size_t at) {
-        if (at >= m_bytes.size()) {
-            ok = false;
-            return 0;
-        }
-        return m_bytes[at];
-    }
-    unsigned U16(std::size_t at) { return U8(at) | U8(at + 1) << 8; }
-    std::uint32_t U32(std::size_t at) { return U16(at) | std::uint32_t{U16(at + 2)} << 16; }
-
-private:
-    const std::vector<unsigned char>& m_bytes;
-};
-
-// Reads an icon file: directory, BITMAPINFOHEADER, palette, XOR and AND bitmaps (bottom-up).
-IconFile Parse(const std::vector<unsigned char>& bytes) {
-    IconFile f;
-    Reader rd(bytes);
-    const unsigned reserved = rd.U16(0);
-    f.type = static_cast<int>(rd.U16(2));
-    const unsigned count = rd.U16(4);
-    if (!rd.ok || reserved != 0) {
-        f.error = "no icon directory";
-        return f;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        const std::size_t e = 6 + 16 * i;
-        IconImage img;
-        img.entryWidth = static_cast<int>(rd.U8(e));
-        img.entryHeight = static_cast<int>(rd.U8(e + 1));
-        img.entryColours = static_cast<int>(rd.U8(e + 2));
-        img.entryPlanes = static_cast<int>(rd.U16(e + 4));
-        img.entryBitCount = static_cast<int>(rd.U16(e + 6));
-        const std::uint32_t size = rd.U32(e + 8);
-        const std::size_t at = rd.U32(e + 12);
-        if (!rd.ok || at + size > bytes.size()) {
-            f.error = "image " + std::to_string(i) + " lies outside the file";
-            return f;
-        }
-        img.headerSize = rd.U32(at);
-        img.width = static_cast<std::int32_t>(rd.U32(at + 4));
-        img.height = static_cast<std::int32_t>(rd.U32(at + 8));
-        img.planes = static_cast<int>(rd.U16(at + 12));
-        img.bitCount = static_cast<int>(rd.U16(at + 14));
-        img.compression = rd.U32(at + 16);
-        const std::uint32_t used = rd.U32(at + 32);
-        if (img.headerSize != 40 || img.bitCount != 4 || img.width <= 0 || img.width > 256 ||
-            img.height != 2 * img.width || used > 16) {
-            f.error = "image " + std::to_string(i) + " is not a 4 bpp BITMAPINFOHEADER icon image";
-            return f;
-        }
-        img.w = img.width;
-        img.h = img.height / 2;
-        const std::size_t pal = at + img.headerSize;
-        for (std::uint32_t k = 0; k < (used ? used : 16); ++k) {
-            const std::size_t p = pal + 4 * k;
-            img.palette.push_back(rd.U8(p + 2) << 16 | rd.U8(p + 1) << 8 | rd.U8(p));
-        }
-        const std::size_t xorAt = pal + 4 * img.palette.size();
-        const std::size_t xorRow = (img.w * 4 + 31) / 32 * 4;
-        const std::size_t andAt = xorAt + xorRow * img.h;
-        const std::size_t andRow = (img.w + 31) / 32 * 4;
-        if (andAt + andRow * img.h > at + size) {
-            f.error = "image " + std::to_string(i) + " is shorter than its bitmaps";
-            return f;
-        }
-        img.colour.resize(img.w * img.h);
-        img.clear.resize(img.w * img.h);
-        for (int r = 0; r < img.h; ++r) {
-            const int stored = img.h - 1 - r;
-            for (int c = 0; c < img.w; ++c) {
-                const unsigned b = rd.U8(xorAt + stored * xorRow + c / 2);
-                img.colour[r * img.w + c] = static_cast<int>(c % 2 ? b & 0x0F : b >> 4);
-                img.clear[r * img.w + c] = (rd.U8(andAt + stored * andRow + c / 8) >> (7 - c % 8) & 1) != 0;
-            }
-        }
-        f.images.push_back(img);
-    }
-    return f;
-}
-
 // Each file is read once.
 const IconFile& Load(const std::string& name) {
     static std::map<std::string, IconFile> cache;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    const std::string path = std::string(VELMOR_RES_DIR) + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    IconFile f;
-    if (!in) {
-        f.error = "cannot open " + path;
-    } else {
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        f = Parse(bytes);
-    }
-    return cache.emplace(name, f).first->second;
+    return cache.emplace(name, ReadIconFile(std::string(VELMOR_RES_DIR) + "/" + name)).first->second;
 }
 
 std::string TileName(int tile, bool down) {
@@ -232,7 +103,7 @@ std::string At(int r, int c) {
 const IconImage* TileImage(int tile, bool down) {
     const IconFile& f = Load(TileName(tile, down));
     EXPECT_EQ(f.error, "") << TileName(tile, down);
-    if (!f.error.empty() || f.images.size() != 1 || f.images[0].w != kSize || f.images[0].h != kSize) {
+    if (!f.error.empty() || f.images.size() != 1 || f.images[0].w != kImageSize || f.images[0].h != kImageSize) {
         ADD_FAILURE() << TileName(tile, down) << ": expected one 32 x 32 image";
         return nullptr;
     }
@@ -252,7 +123,7 @@ void PrintTo(const TileCase& t, std::ostream* os) {
 std::vector<TileCase> AllTileImages() {
     std::vector<TileCase> v;
     for (bool down : {false, true})
-        for (int tile = 0; tile < kTiles; ++tile) v.push_back({tile, down});
+        for (int tile = 0; tile < kCellCount; ++tile) v.push_back({tile, down});
     return v;
 }
 
@@ -291,7 +162,7 @@ TEST_P(TileImageTest, FormatIsOne32x32FourBitImageWithVgaPaletteAndMask) {
     ASSERT_EQ(f.error, "") << name;
     EXPECT_EQ(f.type, 1) << name << ": directory type (1 = icon)";
     ASSERT_EQ(f.images.size(), 1u) << name << ": number of images";
-    ExpectFormat(name, f.images[0], kSize);
+    ExpectFormat(name, f.images[0], kImageSize);
 }
 
 TEST_P(TileImageTest, MaskIsTheExactTriangle) {
@@ -301,8 +172,8 @@ TEST_P(TileImageTest, MaskIsTheExactTriangle) {
     Problems outside, ring;
     int opaque = 0;
     std::vector<std::array<int, 2>> holes;
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c) {
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) {
             opaque += img->Opaque(r, c);
             if (img->Opaque(r, c) && !MaskOpaque(t.down, r, c)) outside.Add("opaque outside the triangle at " + At(r, c));
             if (img->Opaque(r, c) || !MaskOpaque(t.down, r, c)) continue;
@@ -331,9 +202,11 @@ TEST_P(TileImageTest, MaskIsTheExactTriangle) {
     EXPECT_TRUE(ring.None()) << name << ": " << ring.Report();
     if (t.down) {
         for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < kSize; ++c) EXPECT_TRUE(img->Opaque(r, c)) << name << ": down form's top rows at " << At(r, c);
+            for (int c = 0; c < kImageSize; ++c)
+                EXPECT_TRUE(img->Opaque(r, c)) << name << ": down form's top rows at " << At(r, c);
     } else {
-        for (int r = 0; r < kSize; ++r) EXPECT_TRUE(img->Clear(r, 0)) << name << ": up form's column 0 at " << At(r, 0);
+        for (int r = 0; r < kImageSize; ++r)
+            EXPECT_TRUE(img->Clear(r, 0)) << name << ": up form's column 0 at " << At(r, 0);
     }
 }
 
@@ -343,8 +216,8 @@ TEST_P(TileImageTest, OutlineIsBlackOnTheSlantedSidesAndTopOnly) {
     ASSERT_NE(img, nullptr);
     const std::string name = TileName(t.tile, t.down);
     Problems p;
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c)
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c)
             if (MaskOpaque(t.down, r, c) && IsOutline(t.down, r, c) && img->At(r, c) != kBlack)
                 p.Add("outline pixel " + At(r, c) + " has colour " + std::to_string(img->At(r, c)) + ", expected 0");
     EXPECT_TRUE(p.None()) << name << ": " << p.Report();
@@ -363,8 +236,8 @@ TEST_P(TileImageTest, UsesOnlyTheSixColours) {
     const IconImage* img = TileImage(t.tile, t.down);
     ASSERT_NE(img, nullptr);
     Problems p;
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c) {
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) {
             bool known = false;
             for (int k : kArtColours) known = known || img->At(r, c) == k;
             if (!known) p.Add("colour " + std::to_string(img->At(r, c)) + " at " + At(r, c));
@@ -383,8 +256,8 @@ TEST_P(TileFormsTest, DownFormIsTheUpFormMirroredTopToBottom) {
     ASSERT_NE(up, nullptr);
     ASSERT_NE(down, nullptr);
     Problems p;
-    for (int r = 2; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c) {
+    for (int r = 2; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) {
             if (up->Clear(r, c) != down->Clear(33 - r, c))
                 p.Add("mask of up " + At(r, c) + " differs from down " + At(33 - r, c));
             else if (up->At(r, c) != down->At(33 - r, c))
@@ -394,7 +267,7 @@ TEST_P(TileFormsTest, DownFormIsTheUpFormMirroredTopToBottom) {
     EXPECT_TRUE(p.None()) << "tile " << tile << ": " << p.Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTiles, TileFormsTest, testing::Range(0, kTiles));
+INSTANTIATE_TEST_SUITE_P(AllTiles, TileFormsTest, testing::Range(0, kCellCount));
 
 class BlankTileTest : public testing::TestWithParam<bool> {};
 
@@ -403,8 +276,8 @@ TEST_P(BlankTileTest, IsWhiteInsideTheBlackOutline) {
     const IconImage* img = TileImage(0, down);
     ASSERT_NE(img, nullptr);
     Problems p;
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c) {
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) {
             if (!MaskOpaque(down, r, c)) continue;
             const int expected = IsOutline(down, r, c) ? kBlack : kWhite;
             if (img->Opaque(r, c) && img->At(r, c) != expected)
@@ -429,28 +302,29 @@ struct Board {
 class SolvedPictureTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (int cell = 0; cell < kTiles; ++cell) {
-            m_home[cell] = TileImage(cell, kCells[cell].down);
+        for (int cell = 0; cell < kCellCount; ++cell) {
+            m_home[cell] = TileImage(cell, CellPointsDown(cell));
             ASSERT_NE(m_home[cell], nullptr) << "home form of cell " << cell;
         }
-        for (int cell = 0; cell < kTiles; ++cell)
-            for (int r = 0; r < kSize; ++r)
-                for (int c = 0; c < kSize; ++c)
-                    if (m_home[cell]->Opaque(r, c)) m_board.At(kCells[cell].x + c, kCells[cell].y + r).push_back(cell);
+        for (int cell = 0; cell < kCellCount; ++cell)
+            for (int r = 0; r < kImageSize; ++r)
+                for (int c = 0; c < kImageSize; ++c)
+                    if (m_home[cell]->Opaque(r, c)) m_board.At(g_nCellX[cell] + c, g_nCellY[cell] + r).push_back(cell);
     }
-    std::array<const IconImage*, kTiles> m_home{};
+    std::array<const IconImage*, kCellCount> m_home{};
     Board m_board;
 };
 
 TEST_F(SolvedPictureTest, HomeFormsCoverTheBoardApartFromTheRings) {
     Problems p;
     int rings = 0;
-    for (int cell = 0; cell < kTiles; ++cell)
-        for (int r = 0; r < kSize; ++r)
-            for (int c = 0; c < kSize; ++c) {
-                if (!InHitArea(kCells[cell].down, r, c) || !m_board.At(kCells[cell].x + c, kCells[cell].y + r).empty())
+    for (int cell = 0; cell < kCellCount; ++cell)
+        for (int r = 0; r < kImageSize; ++r)
+            for (int c = 0; c < kImageSize; ++c) {
+                if (!InHitArea(CellPointsDown(cell), r, c) ||
+                    !m_board.At(g_nCellX[cell] + c, g_nCellY[cell] + r).empty())
                     continue;
-                if (kRingPixels[cell] > 0 && m_home[cell]->Clear(r, c) && MaskOpaque(kCells[cell].down, r, c))
+                if (kRingPixels[cell] > 0 && m_home[cell]->Clear(r, c) && MaskOpaque(CellPointsDown(cell), r, c))
                     ++rings;
                 else
                     p.Add("cell " + std::to_string(cell) + " " + At(r, c) + " is not covered");
@@ -462,22 +336,22 @@ TEST_F(SolvedPictureTest, HomeFormsCoverTheBoardApartFromTheRings) {
 TEST_F(SolvedPictureTest, NeighboursInARowShareOneBlackPixelPerRowOthersNone) {
     Problems p;
     int neighbourPairs = 0;
-    for (int a = 0; a < kTiles; ++a)
-        for (int b = a + 1; b < kTiles; ++b) {
-            const bool neighbours = kCells[a].row == kCells[b].row && b == a + 1;
+    for (int a = 0; a < kCellCount; ++a)
+        for (int b = a + 1; b < kCellCount; ++b) {
+            const bool neighbours = g_nCellY[a] == g_nCellY[b] && b == a + 1;  // the same row
             neighbourPairs += neighbours;
             const std::string pair = "cells " + std::to_string(a) + " and " + std::to_string(b);
-            for (int r = 0; r < kSize; ++r) {
+            for (int r = 0; r < kImageSize; ++r) {
                 int shared = 0;
-                for (int c = 0; c < kSize; ++c) {
-                    const int cb = kCells[a].x + c - kCells[b].x, rb = kCells[a].y + r - kCells[b].y;
+                for (int c = 0; c < kImageSize; ++c) {
+                    const int cb = g_nCellX[a] + c - g_nCellX[b], rb = g_nCellY[a] + r - g_nCellY[b];
                     if (!m_home[a]->Opaque(r, c) || !m_home[b]->Opaque(rb, cb)) continue;
                     ++shared;
                     if (m_home[a]->At(r, c) != kBlack || m_home[b]->At(rb, cb) != kBlack)
                         p.Add(pair + ": shared pixel " + At(r, c) + " of cell " + std::to_string(a) + " is not black in both");
                 }
                 // Where the down cell is the left one, its top two rows end beside the up cell's apex.
-                const int expected = !neighbours ? 0 : (kCells[a].down && r < 2) ? 0 : 1;
+                const int expected = !neighbours ? 0 : (CellPointsDown(a) && r < 2) ? 0 : 1;
                 if (shared != expected)
                     p.Add(pair + " share " + std::to_string(shared) + " pixel(s) in row " + std::to_string(r) +
                           " of cell " + std::to_string(a) + ", expected " + std::to_string(expected));
@@ -586,8 +460,8 @@ TEST(AboutIconTest, EqualsTheMainIconsLargeForm) {
     ASSERT_NE(about, nullptr);
     ASSERT_NE(main, nullptr);
     Problems p;
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c) {
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) {
             if (about->Clear(r, c) != main->Clear(r, c))
                 p.Add("mask differs at " + At(r, c));
             else if (about->At(r, c) != main->At(r, c))

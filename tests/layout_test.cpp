@@ -13,14 +13,10 @@
 
 namespace {
 
-// The layout as the board's picture defines it: top-left of each cell's image
-// relative to the centre, and whether the cell points up.
+// A cell as the game lays it out: top-left of its image relative to the centre, and
+// whether it points up.
 struct CellGeometry { int x, y; bool up; };
-constexpr CellGeometry kCells[kBoardCells] = {
-    {-32, -48, true}, {-16, -48, false}, {0, -48, true},
-    {-48, -16, true}, {-32, -16, false}, {-16, -16, true}, {0, -16, false}, {16, -16, true},
-    {-48, 16, false}, {-32, 16, true}, {-16, 16, false}, {0, 16, true}, {16, 16, false},
-};
+CellGeometry CellAt(int cell) { return {g_nCellX[cell], g_nCellY[cell], !CellPointsDown(cell)}; }
 
 // The hit area of a cell in the pixels of its image.
 bool InHitArea(bool up, int r, int c)
@@ -49,15 +45,15 @@ TEST(HitTest, KnownPointsAt110x110)
 TEST(HitTest, EachCellsAreaIsItsTriangleAndNothingElse)
 {
     const int w = 110, h = 110, cx = 55, cy = 55;
-    std::array<int, kBoardCells> count{};
+    std::array<int, kCellCount> count{};
     for (int y = cy - 60; y < cy + 60; ++y)
         for (int x = cx - 60; x < cx + 60; ++x)
         {
             int expected = -1;
-            for (int c = 0; c < kBoardCells; ++c)
+            for (int c = 0; c < kCellCount; ++c)
             {
-                int r = y - (cy + kCells[c].y), col = x - (cx + kCells[c].x);
-                if (r >= 0 && r < 32 && col >= 0 && col < 32 && InHitArea(kCells[c].up, r, col))
+                int r = y - (cy + CellAt(c).y), col = x - (cx + CellAt(c).x);
+                if (r >= 0 && r < 32 && col >= 0 && col < 32 && InHitArea(CellAt(c).up, r, col))
                 {
                     ASSERT_EQ(expected, -1) << "areas of cells " << expected << " and " << c << " overlap at ("
                                             << x << ", " << y << ")";
@@ -69,7 +65,7 @@ TEST(HitTest, EachCellsAreaIsItsTriangleAndNothingElse)
             if (got >= 0)
                 ++count[static_cast<std::size_t>(got)];
         }
-    for (int c = 0; c < kBoardCells; ++c)
+    for (int c = 0; c < kCellCount; ++c)
         EXPECT_EQ(count[static_cast<std::size_t>(c)], 512) << "cell " << c;
 }
 
@@ -81,17 +77,17 @@ TEST(HitTest, SeamsAndOuterEdges)
     for (const auto& s : seams)
         for (int r = 2; r < 32; ++r)
         {
-            int x = cx + kCells[s[0]].x + r / 2, y = cy + kCells[s[0]].y + r;
+            int x = cx + CellAt(s[0]).x + r / 2, y = cy + CellAt(s[0]).y + r;
             EXPECT_EQ(BoardHitTest(110, 110, x, y), s[1]) << "seam of cell " << s[0] << ", row " << r;
         }
     // The outermost drawn pixel of each row of cells 8 (left) and 12 (right) selects nothing.
     for (int r = 0; r < 32; ++r)
     {
         int k = r / 2;
-        EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[8].x + k, cy + kCells[8].y + r), -1) << "cell 8 row " << r;
+        EXPECT_EQ(BoardHitTest(110, 110, cx + CellAt(8).x + k, cy + CellAt(8).y + r), -1) << "cell 8 row " << r;
         if (r >= 2)
         {
-            EXPECT_EQ(BoardHitTest(110, 110, cx + kCells[12].x + 32 - k, cy + kCells[12].y + r), -1)
+            EXPECT_EQ(BoardHitTest(110, 110, cx + CellAt(12).x + 32 - k, cy + CellAt(12).y + r), -1)
                 << "cell 12 row " << r;
         }
     }
@@ -99,9 +95,15 @@ TEST(HitTest, SeamsAndOuterEdges)
 
 TEST(Layout, ImagePositionsFollowTheIntegerCentre)
 {
+    // Every cell at 110 x 110 worked out by hand from the board's picture, written out again on
+    // purpose: an independent check of the table the game and the other tests lay the board out by.
     struct Case { int w, h, cell, x, y; };
     const Case cases[] = {
-        {110, 110, 0, 23, 7}, {110, 110, 3, 7, 39}, {110, 110, 8, 7, 71}, {110, 110, 12, 71, 71},
+        {110, 110, 0, 23, 7}, {110, 110, 1, 39, 7}, {110, 110, 2, 55, 7},
+        {110, 110, 3, 7, 39}, {110, 110, 4, 23, 39}, {110, 110, 5, 39, 39}, {110, 110, 6, 55, 39},
+        {110, 110, 7, 71, 39},
+        {110, 110, 8, 7, 71}, {110, 110, 9, 23, 71}, {110, 110, 10, 39, 71}, {110, 110, 11, 55, 71},
+        {110, 110, 12, 71, 71},
         {111, 97, 0, 23, 0}, {111, 97, 3, 7, 32}, {111, 97, 12, 71, 64},
         {60, 40, 0, -2, -28}, {60, 40, 12, 46, 36},
     };
@@ -135,7 +137,7 @@ public:
         DeleteObject(m_bmp);
         DeleteDC(m_dc);
     }
-    HDC dc() const { return m_dc; }
+    HDC Dc() const { return m_dc; }
     void Fill(COLORREF c)
     {
         GdiFlush();
@@ -170,8 +172,8 @@ Pixels ReadIcon(HICON hIcon)
     Surface white(32, 32), black(32, 32);
     white.Fill(RGB(255, 255, 255));
     black.Fill(RGB(0, 0, 0));
-    DrawIconEx(white.dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_MASK);
-    DrawIconEx(black.dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_NORMAL);
+    DrawIconEx(white.Dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_MASK);
+    DrawIconEx(black.Dc(), 0, 0, hIcon, 32, 32, 0, nullptr, DI_NORMAL);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
         {
@@ -197,14 +199,14 @@ protected:
     }
 
     // Checks a 110 x 110 drawing against the images composed in ascending cell order.
-    void ExpectBoard(const int board[kBoardCells], const std::array<int, kBoardCells>& images,
+    void ExpectBoard(const int board[kCellCount], const std::array<int, kCellCount>& images,
                      const HICON* icons, int missing = -1)
     {
         Surface s(110, 110);
         s.Fill(kBackground);
-        DrawBoard(s.dc(), 110, 110, board, icons);
+        DrawBoard(s.Dc(), 110, 110, board, icons);
         std::vector<DWORD> expected(110 * 110, Surface::ToPixel(kBackground));
-        for (int c = 0; c < kBoardCells; ++c)
+        for (int c = 0; c < kCellCount; ++c)
         {
             int img = images[static_cast<std::size_t>(c)];
             if (img == missing)
@@ -212,7 +214,7 @@ protected:
             for (int r = 0; r < 32; ++r)
                 for (int col = 0; col < 32; ++col)
                     if (m_pixels[img].opaque[r * 32 + col])
-                        expected[(55 + kCells[c].y + r) * 110 + 55 + kCells[c].x + col] =
+                        expected[(55 + CellAt(c).y + r) * 110 + 55 + CellAt(c).x + col] =
                             m_pixels[img].colour[r * 32 + col];
         }
         int wrong = 0;
@@ -230,15 +232,15 @@ protected:
 
 TEST_F(BoardDrawing, SolvedBoardShowsTheHomeForms)
 {
-    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int solved[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
 }
 
 TEST_F(BoardDrawing, BlankShowsItsUpOrDownForm)
 {
-    const int board[kBoardCells] = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int board[kCellCount] = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     ExpectBoard(board, {1, 13, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
-    const int board2[kBoardCells] = {4, 1, 2, 3, 12, 5, 6, 7, 8, 9, 10, 11, 0};
+    const int board2[kCellCount] = {4, 1, 2, 3, 12, 5, 6, 7, 8, 9, 10, 11, 0};
     ExpectBoard(board2, {4, 14, 2, 3, 25, 5, 19, 7, 21, 9, 23, 11, 13}, m_icons);
 }
 
@@ -270,16 +272,16 @@ TEST(BoardDrawingOrder, SeamPixelBelongsToTheHigherCell)
     HICON icons[kTileImages];
     for (int i = 0; i < kTileImages; ++i)
         icons[i] = MakeSolidTriangle(i < 13, i < 13 ? red : blue);
-    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int solved[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Surface s(110, 110);
     s.Fill(RGB(255, 255, 255));
-    DrawBoard(s.dc(), 110, 110, solved, icons);
+    DrawBoard(s.Dc(), 110, 110, solved, icons);
 
     const int pairs[][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 12}};
     for (const auto& p : pairs)
     {
-        const CellGeometry& left = kCells[p[0]];
-        const CellGeometry& right = kCells[p[1]];
+        const CellGeometry left = CellAt(p[0]);
+        const CellGeometry right = CellAt(p[1]);
         int shared = 0;
         for (int r = 0; r < 32; ++r)
         {
@@ -314,7 +316,7 @@ TEST_F(BoardDrawing, TransparentPixelsShowTheBackground)
         }
         EXPECT_EQ(holes, 2) << "image " << img;
     }
-    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int solved[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, m_icons);
 }
 
@@ -323,7 +325,7 @@ TEST_F(BoardDrawing, MissingImageLeavesTheBackground)
     HICON icons[kTileImages];
     std::copy(std::begin(m_icons), std::end(m_icons), icons);
     icons[14] = nullptr;
-    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int solved[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     ExpectBoard(solved, {0, 14, 2, 3, 17, 5, 19, 7, 21, 9, 23, 11, 25}, icons, 14);
 }
 
@@ -357,29 +359,29 @@ TEST(BoardDrawingOrder, EachCellsPictureLiesWhereThePressFindsIt)
         colours[i] = RGB(40 + 8 * i, 255 - 8 * i, 128);
         icons[i] = MakeSolidTriangle(i < 13, colours[i]);
     }
-    const int solved[kBoardCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int solved[kCellCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Surface s(110, 110);
     s.Fill(RGB(255, 255, 255));
-    DrawBoard(s.dc(), 110, 110, solved, icons);
-    std::array<int, kBoardCells> own{}, seam{}, other{};
+    DrawBoard(s.Dc(), 110, 110, solved, icons);
+    std::array<int, kCellCount> own{}, seam{}, other{};
     for (int y = 0; y < 110; ++y)
         for (int x = 0; x < 110; ++x)
         {
             const int c = BoardHitTest(110, 110, x, y);
             if (c < 0)
                 continue;
-            auto row = [](int cell) { return cell < 3 ? 0 : cell < 8 ? 1 : 2; };
-            auto colourOf = [&](int cell) { return Surface::ToPixel(colours[cell + (kCells[cell].up ? 0 : 13)]); };
+            auto sameRow = [](int a, int b) { return g_nCellY[a] == g_nCellY[b]; };
+            auto colourOf = [&](int cell) { return Surface::ToPixel(colours[cell + g_nCellImageOffset[cell]]); };
             const DWORD got = s.At(x, y);
             if (got == colourOf(c))
                 ++own[c];
-            else if ((c > 0 && row(c - 1) == row(c) && got == colourOf(c - 1)) ||
-                     (c < kBoardCells - 1 && row(c + 1) == row(c) && got == colourOf(c + 1)))
+            else if ((c > 0 && sameRow(c - 1, c) && got == colourOf(c - 1)) ||
+                     (c < kCellCount - 1 && sameRow(c + 1, c) && got == colourOf(c + 1)))
                 ++seam[c];
             else
                 ++other[c];
         }
-    for (int c = 0; c < kBoardCells; ++c)
+    for (int c = 0; c < kCellCount; ++c)
     {
         EXPECT_EQ(other[c], 0) << "cell " << c << ": pixels that show neither it nor a neighbour";
         EXPECT_LE(seam[c], 32) << "cell " << c << ": more than one seam column";
@@ -407,18 +409,19 @@ TEST(Scale, ScreenPixelsLieInTheUnitsTheyCover)
 
 TEST(Scale, EnlargingGivesEachScreenPixelItsUnitsColour)
 {
-    constexpr DWORD B = 0xB;  // past the picture
+    constexpr DWORD kPast = 0xB;  // past the picture
     const DWORD src[2 * 3] = {1, 2, 3, 4, 5, 6};
     struct Case { UINT dpi; int w, h; std::vector<DWORD> want; };
     const Case cases[] = {
-        {96, 4, 2, {1, 2, 3, B, 4, 5, 6, B}},
+        {96, 4, 2, {1, 2, 3, kPast, 4, 5, 6, kPast}},
         {144, 5, 3, {1, 1, 2, 3, 3, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6}},
-        {192, 7, 4, {1, 1, 2, 2, 3, 3, B, 1, 1, 2, 2, 3, 3, B, 4, 4, 5, 5, 6, 6, B, 4, 4, 5, 5, 6, 6, B}},
+        {192, 7, 4, {1, 1, 2, 2, 3, 3, kPast, 1, 1, 2, 2, 3, 3, kPast,
+                     4, 4, 5, 5, 6, 6, kPast, 4, 4, 5, 5, 6, 6, kPast}},
     };
     for (const Case& k : cases)
     {
         std::vector<DWORD> got(static_cast<std::size_t>(k.w * k.h), 0);
-        EnlargePixels(src, 3, 2, got.data(), k.w, k.h, k.dpi, B);
+        EnlargePixels(src, 3, 2, got.data(), k.w, k.h, k.dpi, kPast);
         EXPECT_EQ(got, k.want) << k.dpi << " DPI";
     }
 }
@@ -427,7 +430,7 @@ TEST(Scale, EnlargingGivesEachScreenPixelItsUnitsColour)
 // its pixels a block of whole screen pixels, and the strip past the last unit the window colour.
 TEST_F(BoardDrawing, ScaledBoardIsTheUnitDrawingEnlarged)
 {
-    const int board[kBoardCells] = {0, 7, 2, 11, 4, 5, 1, 3, 8, 12, 10, 9, 6};
+    const int board[kCellCount] = {0, 7, 2, 11, 4, 5, 1, 3, 8, 12, 10, 9, 6};
     struct Case { UINT dpi; int w, h; };
     const Case cases[] = {{192, 221, 224}, {144, 166, 168}, {120, 138, 140}};
     const DWORD window = Surface::ToPixel(GetSysColor(COLOR_WINDOW));
@@ -436,9 +439,9 @@ TEST_F(BoardDrawing, ScaledBoardIsTheUnitDrawingEnlarged)
         const int uw = ToBoardUnits(k.w, k.dpi), uh = ToBoardUnits(k.h, k.dpi);
         Surface units(uw, uh), screen(k.w, k.h);
         units.Fill(GetSysColor(COLOR_WINDOW));
-        DrawBoard(units.dc(), uw, uh, board, m_icons);
+        DrawBoard(units.Dc(), uw, uh, board, m_icons);
         screen.Fill(kBackground);
-        DrawBoardScaled(screen.dc(), k.w, k.h, k.dpi, board, m_icons);
+        DrawBoardScaled(screen.Dc(), k.w, k.h, k.dpi, board, m_icons);
         int wrong = 0;
         for (int y = 0; y < k.h; ++y)
             for (int x = 0; x < k.w; ++x)

@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "../view/BoardGeometry.h"
+
 namespace {
 
 // Palette indexes used by the artwork (standard 16-colour VGA order).
-constexpr std::uint8_t K = 0;   // black
-constexpr std::uint8_t R = 1;   // dark red
-constexpr std::uint8_t G = 10;  // green
-constexpr std::uint8_t Y = 11;  // yellow
-constexpr std::uint8_t M = 13;  // magenta
-constexpr std::uint8_t W = 15;  // white
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kDarkRed = 1;
+constexpr std::uint8_t kGreen = 10;
+constexpr std::uint8_t kYellow = 11;
+constexpr std::uint8_t kMagenta = 13;
+constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kClear = 255;  // transparent, while drawing
 
 constexpr std::array<std::array<std::uint8_t, 3>, 16> kVga = {{
@@ -34,14 +36,6 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kVga = {{
     {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
 }};
 
-// The board layout: top-left corner of each cell's image relative to the centre.
-constexpr int kCells = 13;
-constexpr std::array<int, kCells> kCellX = {-32, -16, 0, -48, -32, -16, 0, 16, -48, -32, -16, 0, 16};
-constexpr std::array<int, kCells> kCellY = {-48, -48, -48, -16, -16, -16, -16, -16, 16, 16, 16, 16, 16};
-constexpr std::array<bool, kCells> kCellDown = {false, true, false, false, true, false, true,
-                                                false, true, false, true, false, true};
-constexpr int kTile = 32;
-
 // A square or rectangular image: colour indexes, kClear where transparent.
 struct Image {
     int w = 0;
@@ -49,12 +43,12 @@ struct Image {
     std::vector<std::uint8_t> px;
     Image() = default;
     Image(int width, int height, std::uint8_t fill) : w(width), h(height), px(width * height, fill) {}
-    std::uint8_t& at(int r, int c) { return px[r * w + c]; }
-    std::uint8_t at(int r, int c) const { return px[r * w + c]; }
+    std::uint8_t& At(int r, int c) { return px[r * w + c]; }
+    std::uint8_t At(int r, int c) const { return px[r * w + c]; }
 };
 
 bool UpOpaque(int r, int c) { return std::abs(c - 16) <= r / 2; }
-bool DownOpaque(int r, int c) { return c >= 0 && c < kTile && std::abs(c - 16) <= 16 - r / 2; }
+bool DownOpaque(int r, int c) { return c >= 0 && c < kImageSize && std::abs(c - 16) <= 16 - r / 2; }
 bool Opaque(bool down, int r, int c) { return down ? DownOpaque(r, c) : UpOpaque(r, c); }
 
 // A region of the plane, tested at the centre of pixel (x, y).
@@ -100,7 +94,8 @@ constexpr std::array<std::array<int, 2>, 12> kPetalDir = {{
 // Petals around (cx2, cy2) at distance dist2, each along2 long and across2 wide.
 void AddPetals(std::vector<Layer>& v, int cx2, int cy2, int dist2, int along2, int across2) {
     for (const auto& d : kPetalDir)
-        v.push_back({TurnedEllipse(cx2 + dist2 * d[0] / 1000, cy2 + dist2 * d[1] / 1000, along2, across2, d[0], d[1]), M, K});
+        v.push_back({TurnedEllipse(cx2 + dist2 * d[0] / 1000, cy2 + dist2 * d[1] / 1000, along2, across2, d[0], d[1]),
+                     kMagenta, kBlack});
 }
 
 Shape Rect(int x0, int y0, int x1, int y1) {
@@ -120,18 +115,18 @@ struct Canvas {
     int x0, y0;
     Image img;
     Canvas(int left, int top, int w, int h, std::uint8_t bg) : x0(left), y0(top), img(w, h, bg) {}
-    std::uint8_t at(int x, int y) const { return img.at(y - y0, x - x0); }
-    void set(int x, int y, std::uint8_t v) { img.at(y - y0, x - x0) = v; }
-    void paint(const Layer& l) {
+    std::uint8_t At(int x, int y) const { return img.At(y - y0, x - x0); }
+    void Set(int x, int y, std::uint8_t v) { img.At(y - y0, x - x0) = v; }
+    void Paint(const Layer& l) {
         for (int y = y0; y < y0 + img.h; ++y)
             for (int x = x0; x < x0 + img.w; ++x) {
                 if (!l.shape(x, y)) continue;
                 const bool edge = !l.shape(x - 1, y) || !l.shape(x + 1, y) || !l.shape(x, y - 1) || !l.shape(x, y + 1);
-                set(x, y, edge ? l.line : l.fill);
+                Set(x, y, edge ? l.line : l.fill);
             }
     }
-    void paint(const std::vector<Layer>& layers) {
-        for (const Layer& l : layers) paint(l);
+    void Paint(const std::vector<Layer>& layers) {
+        for (const Layer& l : layers) Paint(l);
     }
 };
 
@@ -141,24 +136,24 @@ std::vector<Layer> FlowerLayers() {
     const int fx = 1, fy = 9;  // face centre (0.5, 4.5)
     AddPetals(v, fx, fy, 68, 24, 16);
     // Stem and leaves, in front of the lower petals.
-    v.push_back({Rect(-2, 30, 2, 60), G, K});
-    v.push_back({TurnedEllipse(-25, 82, 24, 9, 940, 342), G, K});
-    v.push_back({TurnedEllipse(27, 82, 24, 9, 940, -342), G, K});
+    v.push_back({Rect(-2, 30, 2, 60), kGreen, kBlack});
+    v.push_back({TurnedEllipse(-25, 82, 24, 9, 940, 342), kGreen, kBlack});
+    v.push_back({TurnedEllipse(27, 82, 24, 9, 940, -342), kGreen, kBlack});
     // Face.
-    v.push_back({Ellipse(fx, fy, 56, 58), Y, K});
+    v.push_back({Ellipse(fx, fy, 56, 58), kYellow, kBlack});
     // Eyes: white eyeballs, black pupils (the glints are punched later).
     for (int s : {-1, 1}) {
-        v.push_back({Ellipse(fx + s * 33, -13, 13, 17), W, K});
-        v.push_back({Ellipse(fx + s * 33, -11, 8, 7), K, K});
+        v.push_back({Ellipse(fx + s * 33, -13, 13, 17), kWhite, kBlack});
+        v.push_back({Ellipse(fx + s * 33, -11, 8, 7), kBlack, kBlack});
     }
     // Nose and cheeks.
-    v.push_back({Ellipse(fx, 8, 9, 6), R, K});
-    for (int s : {-1, 1}) v.push_back({Ellipse(fx + s * 42, 22, 9, 6), M, M});
+    v.push_back({Ellipse(fx, 8, 9, 6), kDarkRed, kBlack});
+    for (int s : {-1, 1}) v.push_back({Ellipse(fx + s * 42, 22, 9, 6), kMagenta, kMagenta});
     // Smile: an open mouth with a tongue.
     const Shape mouth = Minus(Ellipse(fx, 32, 34, 26), Rect(-100, -100, 100, 15));
-    v.push_back({mouth, R, K});
-    v.push_back({And(mouth, Rect(-100, 0, 100, 20)), W, K});
-    v.push_back({And(mouth, Ellipse(fx, 58, 18, 10)), M, K});
+    v.push_back({mouth, kDarkRed, kBlack});
+    v.push_back({And(mouth, Rect(-100, 0, 100, 20)), kWhite, kBlack});
+    v.push_back({And(mouth, Ellipse(fx, 58, 18, 10)), kMagenta, kBlack});
     return v;
 }
 
@@ -169,55 +164,55 @@ constexpr std::array<std::array<int, 3>, 2> kGlint = {{{4, 10, 15}, {6, 10, 16}}
 // Clears the glints in the picture; their neighbours are the pupils' black ring.
 void PunchGlints(Canvas& pic) {
     for (const auto& g : kGlint) {
-        const int x = kCellX[g[0]] + g[2], y = kCellY[g[0]] + g[1];
+        const int x = g_nCellX[g[0]] + g[2], y = g_nCellY[g[0]] + g[1];
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 2; ++dx) pic.set(x + dx, y + dy, K);
-        pic.set(x, y, kClear);
-        pic.set(x + 1, y, kClear);
+            for (int dx = -1; dx <= 2; ++dx) pic.Set(x + dx, y + dy, kBlack);
+        pic.Set(x, y, kClear);
+        pic.Set(x + 1, y, kClear);
     }
 }
 
 // The home form of the tile whose home is cell: the picture inside the cell's triangle.
 Image HomeForm(const Canvas& pic, int cell) {
-    const bool down = kCellDown[cell];
-    Image t(kTile, kTile, kClear);
-    for (int r = 0; r < kTile; ++r)
-        for (int c = 0; c < kTile; ++c)
-            if (Opaque(down, r, c)) t.at(r, c) = cell == 0 ? W : pic.at(kCellX[cell] + c, kCellY[cell] + r);
+    const bool down = CellPointsDown(cell);
+    Image t(kImageSize, kImageSize, kClear);
+    for (int r = 0; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c)
+            if (Opaque(down, r, c)) t.At(r, c) = cell == 0 ? kWhite : pic.At(g_nCellX[cell] + c, g_nCellY[cell] + r);
     return t;
 }
 
 // Black outline: first and last opaque pixel of each row, an up form's apex, a down form's top row.
 void Outline(Image& t, bool down) {
-    for (int r = 0; r < kTile; ++r) {
+    for (int r = 0; r < kImageSize; ++r) {
         int first = -1, last = -1;
-        for (int c = 0; c < kTile; ++c)
+        for (int c = 0; c < kImageSize; ++c)
             if (Opaque(down, r, c)) {
                 if (first < 0) first = c;
                 last = c;
             }
-        t.at(r, first) = K;
-        if (!(down && r == 1)) t.at(r, last) = K;
+        t.At(r, first) = kBlack;
+        if (!(down && r == 1)) t.At(r, last) = kBlack;
         if (down && r == 0)
-            for (int c = 0; c < kTile; ++c) t.at(r, c) = K;
+            for (int c = 0; c < kImageSize; ++c) t.At(r, c) = kBlack;
     }
 }
 
 // The other form of a tile: rows 2-31 mirrored; a down form gets a black top row and one row of
 // picture continuation (taken from the picture just below the up cell), an up form its apex.
 Image OtherForm(const Image& home, bool homeDown, const Canvas& pic, int cell, bool blank) {
-    Image t(kTile, kTile, kClear);
-    for (int r = 2; r < kTile; ++r)
-        for (int c = 0; c < kTile; ++c) t.at(r, c) = home.at(33 - r, c);
+    Image t(kImageSize, kImageSize, kClear);
+    for (int r = 2; r < kImageSize; ++r)
+        for (int c = 0; c < kImageSize; ++c) t.At(r, c) = home.At(33 - r, c);
     if (homeDown) {
-        t.at(0, 16) = K;
-        t.at(1, 16) = K;
+        t.At(0, 16) = kBlack;
+        t.At(1, 16) = kBlack;
     } else {
-        for (int c = 0; c < kTile; ++c) {
-            t.at(0, c) = K;
-            t.at(1, c) = blank ? W : pic.at(kCellX[cell] + c, kCellY[cell] + kTile);
+        for (int c = 0; c < kImageSize; ++c) {
+            t.At(0, c) = kBlack;
+            t.At(1, c) = blank ? kWhite : pic.At(g_nCellX[cell] + c, g_nCellY[cell] + kImageSize);
         }
-        t.at(1, 0) = K;
+        t.At(1, 0) = kBlack;
     }
     return t;
 }
@@ -225,12 +220,12 @@ Image OtherForm(const Image& home, bool homeDown, const Canvas& pic, int cell, b
 // The colour of one character of pixel art.
 std::uint8_t FromArt(char ch) {
     switch (ch) {
-        case 'K': return K;
-        case 'R': return R;
-        case 'G': return G;
-        case 'Y': return Y;
-        case 'M': return M;
-        case 'W': return W;
+        case 'K': return kBlack;
+        case 'R': return kDarkRed;
+        case 'G': return kGreen;
+        case 'Y': return kYellow;
+        case 'M': return kMagenta;
+        case 'W': return kWhite;
         default: return kClear;
     }
 }
@@ -241,8 +236,8 @@ Image MainIcon32() {
     std::vector<Layer> v;
     const int fx = 32, fy = 32;
     AddPetals(v, fx, fy, 25, 7, 7);
-    v.push_back({Ellipse(fx, fy, 23, 22), Y, K});
-    cv.paint(v);
+    v.push_back({Ellipse(fx, fy, 23, 22), kYellow, kBlack});
+    cv.Paint(v);
     // The face, pixel by pixel over the yellow disc ('.' leaves the disc).
     static const char* const kFace[14] = {
         "..KK......KK..",
@@ -262,9 +257,9 @@ Image MainIcon32() {
     };
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 14; ++c)
-            if (kFace[r][c] != '.') cv.set(9 + c, 9 + r, FromArt(kFace[r][c]));
+            if (kFace[r][c] != '.') cv.Set(9 + c, 9 + r, FromArt(kFace[r][c]));
     for (int s : {0, 1})
-        for (int r = 15; r <= 16; ++r) cv.set(s ? 24 : 7, r, M);
+        for (int r = 15; r <= 16; ++r) cv.Set(s ? 24 : 7, r, kMagenta);
     return cv.img;
 }
 
@@ -290,7 +285,7 @@ Image MainIcon16() {
     };
     Image img(16, 16, kClear);
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) img.at(r, c) = FromArt(kArt[r][c]);
+        for (int c = 0; c < 16; ++c) img.At(r, c) = FromArt(kArt[r][c]);
     return img;
 }
 
@@ -327,7 +322,7 @@ std::string IconImage(const Image& img) {
     for (int r = img.h - 1; r >= 0; --r) {
         std::string row(xorRow, '\0');
         for (int c = 0; c < img.w; ++c) {
-            const std::uint8_t v = img.at(r, c) == kClear ? 0 : img.at(r, c);
+            const std::uint8_t v = img.At(r, c) == kClear ? 0 : img.At(r, c);
             row[c / 2] = static_cast<char>(row[c / 2] | (c % 2 ? v : v << 4));
         }
         s += row;
@@ -335,7 +330,7 @@ std::string IconImage(const Image& img) {
     for (int r = img.h - 1; r >= 0; --r) {
         std::string row(andRow, '\0');
         for (int c = 0; c < img.w; ++c)
-            if (img.at(r, c) == kClear) row[c / 8] = static_cast<char>(row[c / 8] | (0x80 >> (c % 8)));
+            if (img.At(r, c) == kClear) row[c / 8] = static_cast<char>(row[c / 8] | (0x80 >> (c % 8)));
         s += row;
     }
     return s;
@@ -381,7 +376,7 @@ struct Rgb {
     int w, h;
     std::vector<std::uint8_t> px;
     Rgb(int width, int height) : w(width), h(height), px(width * height * 3, 0xFF) {}
-    void fill(int x, int y, int size, const std::array<std::uint8_t, 3>& rgb) {
+    void Fill(int x, int y, int size, const std::array<std::uint8_t, 3>& rgb) {
         for (int j = 0; j < size; ++j)
             for (int i = 0; i < size; ++i) {
                 const int o = ((y + j) * w + x + i) * 3;
@@ -397,22 +392,22 @@ struct Rgb {
 void Blit(Rgb& out, const Image& img, int x, int y, int scale, bool checker) {
     for (int r = 0; r < img.h; ++r)
         for (int c = 0; c < img.w; ++c) {
-            const std::uint8_t v = img.at(r, c);
+            const std::uint8_t v = img.At(r, c);
             const int px = x + c * scale, py = y + r * scale;
             if (v != kClear) {
-                out.fill(px, py, scale, kVga[v]);
+                out.Fill(px, py, scale, kVga[v]);
             } else if (checker) {
                 const std::uint8_t g = (r + c) % 2 ? 0xC8 : 0xE8;
-                out.fill(px, py, scale, {g, g, g});
+                out.Fill(px, py, scale, {g, g, g});
             }
         }
 }
 
 // The solved board (home forms at the layout, over white) with its top-left corner at (x, y).
-void BlitBoard(Rgb& out, const std::array<Image, 2 * kCells>& tiles, int x, int y, int scale) {
-    for (int cell = 0; cell < kCells; ++cell) {
-        const Image& t = tiles[cell + (kCellDown[cell] ? kCells : 0)];
-        Blit(out, t, x + (48 + kCellX[cell]) * scale, y + (48 + kCellY[cell]) * scale, scale, false);
+void BlitBoard(Rgb& out, const std::array<Image, kTileImages>& tiles, int x, int y, int scale) {
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const Image& t = tiles[cell + g_nCellImageOffset[cell]];
+        Blit(out, t, x + (48 + g_nCellX[cell]) * scale, y + (48 + g_nCellY[cell]) * scale, scale, false);
     }
 }
 
@@ -476,11 +471,11 @@ std::string Png(const Rgb& img) {
 }
 
 // Preview: the solved board at 4x and 1x, the main icon's two forms, then all 26 tile images at 4x.
-bool WritePreview(const std::string& path, const std::array<Image, 2 * kCells>& tiles,
+bool WritePreview(const std::string& path, const std::array<Image, kTileImages>& tiles,
                   const Image& big, const Image& small) {
     constexpr int kScale = 4;
     constexpr int kPerRow = 7;
-    constexpr int kStep = (kTile + 4) * kScale;
+    constexpr int kStep = (kImageSize + 4) * kScale;
     constexpr int kTop = 104 * kScale;
     Rgb out(kPerRow * kStep + 4 * kScale, kTop + 4 * kStep + 4 * kScale);
     BlitBoard(out, tiles, 4 * kScale, 4 * kScale, kScale);
@@ -491,9 +486,9 @@ bool WritePreview(const std::string& path, const std::array<Image, 2 * kCells>& 
     Blit(out, small, 166 * kScale, 40 * kScale, 1, false);
     Blit(out, big, 108 * kScale, 66 * kScale, 2, false);
     Blit(out, small, 128 * kScale, 66 * kScale, 2, false);
-    for (int i = 0; i < 2 * kCells; ++i) {
-        const int row = (i / kCells) * 2 + (i % kCells) / kPerRow;
-        const int col = (i % kCells) % kPerRow;
+    for (int i = 0; i < kTileImages; ++i) {
+        const int row = (i / kCellCount) * 2 + (i % kCellCount) / kPerRow;
+        const int col = (i % kCellCount) % kPerRow;
         Blit(out, tiles[i], 4 * kScale + col * kStep, kTop + row * kStep, kScale, true);
     }
     const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
@@ -515,23 +510,23 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
 
-    Canvas pic(-64, -64, 128, 128, W);
-    pic.paint(FlowerLayers());
+    Canvas pic(-64, -64, 128, 128, kWhite);
+    pic.Paint(FlowerLayers());
     PunchGlints(pic);
 
-    std::array<Image, 2 * kCells> tiles;
-    for (int cell = 0; cell < kCells; ++cell) {
-        const bool down = kCellDown[cell];
+    std::array<Image, kTileImages> tiles;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const bool down = CellPointsDown(cell);
         Image home = HomeForm(pic, cell);
         Outline(home, down);
         Image other = OtherForm(home, down, pic, cell, cell == 0);
-        tiles[cell + (down ? kCells : 0)] = home;
-        tiles[cell + (down ? 0 : kCells)] = other;
+        tiles[TileImageIndex(cell, down)] = home;
+        tiles[TileImageIndex(cell, !down)] = other;
     }
 
     bool ok = true;
-    for (int i = 0; i < 2 * kCells; ++i) {
-        const std::string name = "tile" + TwoDigits(i % kCells) + (i < kCells ? "_up" : "_down") + ".ico";
+    for (int i = 0; i < kTileImages; ++i) {
+        const std::string name = "tile" + TwoDigits(i % kCellCount) + (i < kCellCount ? "_up" : "_down") + ".ico";
         ok = WriteFile(dir + "/" + name, IconFile({tiles[i]})) && ok;
     }
     const Image big = MainIcon32();

@@ -1,9 +1,5 @@
-// Board geometry, hit testing and drawing, on plain values.
+// Hit testing and drawing of the board, on plain values.
 #include "BoardLayout.h"
-
-const int g_nCellX[kBoardCells] = {-32, -16, 0, -48, -32, -16, 0, 16, -48, -32, -16, 0, 16};
-const int g_nCellY[kBoardCells] = {-48, -48, -48, -16, -16, -16, -16, -16, 16, 16, 16, 16, 16};
-const int g_nCellImageOffset[kBoardCells] = {0, 13, 0, 0, 13, 0, 13, 0, 13, 0, 13, 0, 13};
 
 namespace {
 
@@ -46,11 +42,11 @@ int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y)
     return -1;
 }
 
-void DrawBoard(HDC hDC, int nClientWidth, int nClientHeight, const int nBoard[kBoardCells],
+void DrawBoard(HDC hDC, int nClientWidth, int nClientHeight, const int nBoard[kCellCount],
                const HICON hTileIcon[kTileImages])
 {
     POINT c = BoardCentre(nClientWidth, nClientHeight);
-    for (int cell = 0; cell < kBoardCells; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
     {
         int nImage = nBoard[cell] + g_nCellImageOffset[cell];
         // A missing image draws nothing and leaves the background showing. The size is
@@ -125,7 +121,7 @@ private:
 
 } // namespace
 
-void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kBoardCells],
+void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kCellCount],
                      const HICON hTileIcon[kTileImages])
 {
     int w = ToBoardUnits(nClientWidth, nDpi), h = ToBoardUnits(nClientHeight, nDpi);

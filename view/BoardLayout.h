@@ -1,18 +1,10 @@
-// Where each cell of the board lies, which cell a point hits, and drawing the cells.
+// Which cell of the board a point hits, and drawing the cells where BoardGeometry.h lays them out.
 #ifndef VELMOR_BOARDLAYOUT_H
 #define VELMOR_BOARDLAYOUT_H
 
 #include <windows.h>
 
-constexpr int kBoardCells = 13;
-constexpr int kTileImages = 26;
-constexpr int kImageSize = 32;  // every tile image is this many pixels square
-
-// Offset from the client area's centre to the top-left corner of each cell's 32 x 32 image.
-extern const int g_nCellX[kBoardCells];
-extern const int g_nCellY[kBoardCells];
-// 0 for a cell that points up, 13 for one that points down: added to a tile it gives the image.
-extern const int g_nCellImageOffset[kBoardCells];
+#include "BoardGeometry.h"
 
 // The centre of a client area of the given size: integer halves, rounded down.
 inline POINT BoardCentre(int nClientWidth, int nClientHeight) { return POINT{nClientWidth / 2, nClientHeight / 2}; }
@@ -38,12 +30,12 @@ void EnlargePixels(const DWORD* pSrc, int w, int h, DWORD* pDst, int W, int H, U
 int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y);
 
 // Draws the 13 cells in ascending order, each with the image of the tile it holds.
-void DrawBoard(HDC hDC, int nClientWidth, int nClientHeight, const int nBoard[kBoardCells],
+void DrawBoard(HDC hDC, int nClientWidth, int nClientHeight, const int nBoard[kCellCount],
                const HICON hTileIcon[kTileImages]);
 
 // Draws the board on a client area of the given size in screen pixels at nDpi: laid out and
 // drawn in units over the window colour, then enlarged with EnlargePixels.
-void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kBoardCells],
+void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kCellCount],
                      const HICON hTileIcon[kTileImages]);
 
 #endif

@@ -22,19 +22,19 @@ protected:
     {
         const char* v = std::getenv("VELMOR_TEST_DPI");
         ASSERT_TRUE(v && *v) << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-dpi.sh";
-        dpi = static_cast<UINT>(std::strtoul(v, nullptr, 10));
-        ASSERT_TRUE(app.Start()) << "no Velmor window, or no readable board, at " << dpi << " DPI";
-        ASSERT_EQ(app.Dpi(), dpi) << "the game does not run at the prefix's scale";
+        m_dpi = static_cast<UINT>(std::strtoul(v, nullptr, 10));
+        ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board, at " << m_dpi << " DPI";
+        ASSERT_EQ(m_app.Dpi(), m_dpi) << "the game does not run at the prefix's scale";
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(board, &why)) << why;
+        ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;
     }
 
-    int Scaled(int n) const { return MulDiv(n, static_cast<int>(dpi), 96); }
+    int Scaled(int n) const { return MulDiv(n, static_cast<int>(m_dpi), 96); }
 
     int Blank() const
     {
-        for (int c = 0; c < e2e::kCells; ++c)
-            if (board[c] == 0)
+        for (int c = 0; c < kCellCount; ++c)
+            if (m_board[c] == 0)
                 return c;
         return -1;
     }
@@ -44,22 +44,22 @@ protected:
     void Press(POINT p, const std::string& step)
     {
         const int nearX = GetSystemMetrics(SM_CXDOUBLECLK), nearY = GetSystemMetrics(SM_CYDOUBLECLK);
-        if (std::abs(p.x - lastPress.x) <= nearX && std::abs(p.y - lastPress.y) <= nearY &&
-            GetTickCount64() - lastPressTime <= GetDoubleClickTime() + 100)
+        if (std::abs(p.x - m_lastPress.x) <= nearX && std::abs(p.y - m_lastPress.y) <= nearY &&
+            GetTickCount64() - m_lastPressTime <= GetDoubleClickTime() + 100)
             drv::Pump(GetDoubleClickTime() + 100);
-        ASSERT_TRUE(drv::Click(app.View(), p)) << step << ": the press did not reach the view";
-        lastPress = p;
-        lastPressTime = GetTickCount64();
+        ASSERT_TRUE(drv::Click(m_app.View(), p)) << step << ": the press did not reach the view";
+        m_lastPress = p;
+        m_lastPressTime = GetTickCount64();
     }
 
     void ExpectMoved(int cell, const std::string& step)
     {
-        Board expected = board;
+        Board expected = m_board;
         std::swap(expected[Blank()], expected[cell]);
         Board got{};
-        EXPECT_TRUE(app.WaitBoard(expected, &got))
+        EXPECT_TRUE(m_app.WaitBoard(expected, &got))
             << step << ": expected " << e2e::ToString(expected) << ", got " << e2e::ToString(got);
-        board = got;
+        m_board = got;
     }
 
     void ExpectUnchanged(const std::string& step)
@@ -67,14 +67,14 @@ protected:
         drv::Pump(300);
         Board got{};
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, board) << step << " changed the board";
+        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
+        EXPECT_EQ(got, m_board) << step << " changed the board";
     }
 
     // Walks the blank to a cell by presses at cells' centres, each on a neighbour of the blank.
     void MoveBlankTo(int target)
     {
-        int from[e2e::kCells];
+        int from[kCellCount];
         std::fill(std::begin(from), std::end(from), -2);
         std::deque<int> queue{Blank()};
         from[Blank()] = -1;
@@ -82,7 +82,7 @@ protected:
         {
             int a = queue.front();
             queue.pop_front();
-            for (int b = 0; b < e2e::kCells; ++b)
+            for (int b = 0; b < kCellCount; ++b)
                 if (from[b] == -2 && e2e::SharesEdge(a, b))
                 {
                     from[b] = a;
@@ -94,54 +94,54 @@ protected:
             path.insert(path.begin(), c);
         for (int cell : path)
         {
-            Press(app.CellPoint(cell), "the centre of cell " + std::to_string(cell));
+            Press(m_app.CellPoint(cell), "the centre of cell " + std::to_string(cell));
             ExpectMoved(cell, "a press at the centre of cell " + std::to_string(cell));
             ASSERT_EQ(Blank(), cell) << "the blank did not follow the presses";
         }
     }
 
-    UINT dpi = 96;
-    Velmor app;
-    Board board{};
-    POINT lastPress{-100, -100};
-    ULONGLONG lastPressTime = 0;
+    UINT m_dpi = 96;
+    Velmor m_app;
+    Board m_board{};
+    POINT m_lastPress{-100, -100};
+    ULONGLONG m_lastPressTime = 0;
 };
 
 TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
 {
-    RECT rc = drv::WindowRect(app.Frame());
-    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "outer width at " << dpi << " DPI";
-    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "outer height at " << dpi << " DPI";
+    RECT rc = drv::WindowRect(m_app.Frame());
+    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "outer width at " << m_dpi << " DPI";
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "outer height at " << m_dpi << " DPI";
 
     // The status bar along the bottom, the view above it, the whole board inside the view.
-    const RECT client = drv::ClientRect(app.Frame());
-    const POINT origin = drv::ClientToScreenPt(app.Frame(), POINT{0, 0});
-    const RECT bar = drv::WindowRect(app.StatusBar()), view = drv::WindowRect(app.View());
+    const RECT client = drv::ClientRect(m_app.Frame());
+    const POINT origin = drv::ClientToScreenPt(m_app.Frame(), POINT{0, 0});
+    const RECT bar = drv::WindowRect(m_app.StatusBar()), view = drv::WindowRect(m_app.View());
     EXPECT_EQ(bar.left, origin.x);
     EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
     EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
     EXPECT_EQ(view.bottom, bar.top) << "the view ends where the bar begins";
-    const RECT inside = drv::ClientRect(app.View());
-    const int cx = e2e::ToUnits(inside.right, dpi) / 2, cy = e2e::ToUnits(inside.bottom, dpi) / 2;
+    const RECT inside = drv::ClientRect(m_app.View());
+    const int cx = e2e::ToUnits(inside.right, m_dpi) / 2, cy = e2e::ToUnits(inside.bottom, m_dpi) / 2;
     EXPECT_GE(cx - 48, 0) << "the board's left corner is cut off";
-    EXPECT_LE(e2e::FirstPixel(cx + 48, dpi), inside.right) << "the board's right corner is cut off";
+    EXPECT_LE(e2e::FirstPixel(cx + 48, m_dpi), inside.right) << "the board's right corner is cut off";
     EXPECT_GE(cy - 48, 0) << "the board's top is cut off";
-    EXPECT_LE(e2e::FirstPixel(cy + 48, dpi), inside.bottom) << "the board's bottom is cut off";
+    EXPECT_LE(e2e::FirstPixel(cy + 48, m_dpi), inside.bottom) << "the board's bottom is cut off";
 
     // Its texts: "Ready", and CAP drawn whole inside its pane, measured in the bar's font.
     std::wstring last;
-    EXPECT_TRUE(drv::WaitUntil([&] { return (last = drv::Text(app.StatusBar())) == L"Ready"; }))
+    EXPECT_TRUE(drv::WaitUntil([&] { return (last = drv::Text(m_app.StatusBar())) == L"Ready"; }))
         << "the message pane holds " << e2e::Narrow(last);
-    const int capsBefore = drv::StatusPaneLength(app.StatusBar(), 1);
+    const int capsBefore = drv::StatusPaneLength(m_app.StatusBar(), 1);
     if (capsBefore == 0)
     {
         ASSERT_TRUE(drv::Key(VK_CAPITAL));
     }
     std::vector<drv::StatusPart> parts;
-    ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(app.StatusBar(), parts) && parts.size() == 4 &&
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(m_app.StatusBar(), parts) && parts.size() == 4 &&
                                             parts[1].text == L"CAP"; }))
         << "CAP did not light up";
-    const drv::Ink ink = drv::InkIn(drv::CaptureClient(app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
+    const drv::Ink ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
                                     GetSysColor(COLOR_BTNTEXT));
     if (capsBefore == 0)
         drv::Key(VK_CAPITAL);
@@ -152,39 +152,39 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     EXPECT_LT(ink.box.bottom, parts[1].rect.bottom) << "CAP is cut off at the bar's bottom";
 
     // Minimise and restore keep the size and the board.
-    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
-    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(app.Frame()); })) << "did not restore";
-    rc = drv::WindowRect(app.Frame());
+    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; })) << "did not minimise";
+    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); })) << "did not restore";
+    rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";
-    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
     Board got{};
-    EXPECT_TRUE(app.WaitBoard(board, &got)) << "after minimise and restore: " << e2e::ToString(got);
+    EXPECT_TRUE(m_app.WaitBoard(m_board, &got)) << "after minimise and restore: " << e2e::ToString(got);
 }
 
 // Every screen pixel of the view shows the unit it maps to in the 96-DPI picture: sharp,
 // nearest-neighbour, seams one unit wide; at 192 DPI each icon pixel is a 2 x 2 block.
 TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
 {
-    EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
+    EXPECT_TRUE(e2e::IsSolvableArrangement(m_board)) << e2e::ToString(m_board);
     bool dealt = false;
-    for (unsigned s = app.startSecond; s <= app.startSecond + 2; ++s)
-        dealt = dealt || board == e2e::ScrambleOf(s);
-    EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(board) << " is no scramble of the start's clock";
+    for (unsigned s = m_app.StartSecond(); s <= m_app.StartSecond() + 2; ++s)
+        dealt = dealt || m_board == e2e::ScrambleOf(s);
+    EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(m_board) << " is no scramble of the start's clock";
 
-    const drv::Image img = drv::CaptureClient(app.View());
+    const drv::Image img = drv::CaptureClient(m_app.View());
     ASSERT_GT(img.w, 0) << "capture failed";
-    const int w = e2e::ToUnits(img.w, dpi), h = e2e::ToUnits(img.h, dpi);
-    const drv::Image design = e2e::DesignPicture(board, w, h);
+    const int w = e2e::ToUnits(img.w, m_dpi), h = e2e::ToUnits(img.h, m_dpi);
+    const drv::Image design = e2e::DesignPicture(m_board, w, h);
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     int wrong = 0;
     std::string first;
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
         {
-            const int ux = e2e::ToUnits(x, dpi), uy = e2e::ToUnits(y, dpi);
+            const int ux = e2e::ToUnits(x, m_dpi), uy = e2e::ToUnits(y, m_dpi);
             const COLORREF want = ux < w && uy < h ? design.At(ux, uy) : window;
             if (img.At(x, y) != want && wrong++ == 0)
             {
@@ -225,7 +225,7 @@ TEST_F(Dpi, PressesFollowTheHitTestRuleInUnits)
             return;
         // The unit's last screen pixel, the one furthest from where the unit begins: the
         // presses at the centres have tried first pixels.
-        POINT next = app.BoardPoint(k.dx + 1, k.dy + 1);
+        POINT next = m_app.BoardPoint(k.dx + 1, k.dy + 1);
         Press(POINT{next.x - 1, next.y - 1}, k.what);
         std::string step = k.cell >= 0 ? "a press on " : "a press ";
         step += k.what;
@@ -240,11 +240,11 @@ TEST_F(Dpi, ScrambleDealsAFreshBoard)
 {
     MoveBlankTo(1);
     unsigned before = static_cast<unsigned>(std::time(nullptr));
-    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
     ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
     ASSERT_TRUE(drv::Key('S'));
     Board got{};
-    EXPECT_TRUE(app.WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
+    EXPECT_TRUE(m_app.WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
     EXPECT_EQ(got[0], 0);
 }
 
@@ -252,10 +252,10 @@ TEST_F(Dpi, ScrambleDealsAFreshBoard)
 // the scale, and the OK button takes a press at its centre.
 TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
 {
-    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
     ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'H'));
     ASSERT_TRUE(drv::Key('A'));
-    HWND box = app.WaitBox();
+    HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "the About box did not open";
     ASSERT_TRUE(drv::SetForeground(box));
     const RECT client = drv::ClientRect(box);
@@ -263,7 +263,7 @@ TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
 
     // The template's font, 8 points of MS Sans Serif, as the dialog makes it at this scale.
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    lf.lfHeight = -MulDiv(8, static_cast<int>(m_dpi), 72);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     wcscpy_s(lf.lfFaceName, L"MS Sans Serif");
@@ -299,7 +299,7 @@ TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
     const RECT rOk = drv::ClientRect(ok);
     ASSERT_TRUE(drv::Click(ok, POINT{rOk.right / 2, rOk.bottom / 2})) << "the press did not reach OK";
     EXPECT_TRUE(drv::WaitUntil([&] { return !IsWindow(box); })) << "OK did not close the box";
-    EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; }));
+    EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(m_app.Frame()) != 0; }));
 }
 
 } // namespace

@@ -13,16 +13,16 @@ namespace {
 using e2e::Board;
 using e2e::Velmor;
 
-// Each cell's neighbours, from the test's own edge table, ending with -1.
+// Each cell's neighbours, from the board's edge table, ending with -1.
 struct Neighbours
 {
-    int cells[e2e::kCells][4];
+    int cells[kCellCount][4];
     Neighbours()
     {
-        for (int a = 0; a < e2e::kCells; ++a)
+        for (int a = 0; a < kCellCount; ++a)
         {
             int n = 0;
-            for (int b = 0; b < e2e::kCells; ++b)
+            for (int b = 0; b < kCellCount; ++b)
                 if (e2e::SharesEdge(a, b))
                     cells[a][n++] = b;
             while (n < 4)
@@ -82,19 +82,19 @@ class Play : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.Start()) << "no Velmor window";
+        ASSERT_TRUE(m_app.Start()) << "no Velmor window";
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(board, &why)) << why;
-        ASSERT_EQ(board[0], 0) << "the blank starts at home";
+        ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;
+        ASSERT_EQ(m_board[0], 0) << "the blank starts at home";
     }
 
     // Presses a cell and checks the board the press must leave.
     void ExpectAfter(const char* step, const Board& expected)
     {
         Board got{};
-        EXPECT_TRUE(app.WaitBoard(expected, &got)) << step << ": expected " << e2e::ToString(expected) << ", got "
+        EXPECT_TRUE(m_app.WaitBoard(expected, &got)) << step << ": expected " << e2e::ToString(expected) << ", got "
                                                    << e2e::ToString(got);
-        board = got;
+        m_board = got;
     }
 
     // Nothing changes: gives the program time to act wrongly, then compares.
@@ -103,8 +103,8 @@ protected:
         drv::Pump(300);
         Board got{};
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, board) << step << " changed the board";
+        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
+        EXPECT_EQ(got, m_board) << step << " changed the board";
     }
 
     static Board Moved(Board b, int blank, int cell)
@@ -120,19 +120,19 @@ protected:
         const unsigned before = static_cast<unsigned>(std::time(nullptr));
         if (!drv::KeyChord({VK_MENU}, 'F') || !drv::Key('S'))
             return false;
-        return app.WaitDealt(before, got);
+        return m_app.WaitDealt(before, got);
     }
 
     int Blank() const
     {
-        for (int c = 0; c < e2e::kCells; ++c)
-            if (board[c] == 0)
+        for (int c = 0; c < kCellCount; ++c)
+            if (m_board[c] == 0)
                 return c;
         return -1;
     }
 
-    Velmor app;
-    Board board{};
+    Velmor m_app;
+    Board m_board{};
 };
 
 TEST_F(Play, PressOnANeighbourSlidesItIntoTheBlank)
@@ -143,52 +143,52 @@ TEST_F(Play, PressOnANeighbourSlidesItIntoTheBlank)
     {
         int blank = Blank();
         ASSERT_TRUE(e2e::SharesEdge(blank, cell)) << "bad walk at " << cell;
-        ASSERT_TRUE(app.ClickCell(cell)) << "click on cell " << cell;
-        ExpectAfter(("press on cell " + std::to_string(cell)).c_str(), Moved(board, blank, cell));
-        EXPECT_EQ(board[cell], 0) << "the pressed cell holds the blank";
+        ASSERT_TRUE(m_app.ClickCell(cell)) << "click on cell " << cell;
+        ExpectAfter(("press on cell " + std::to_string(cell)).c_str(), Moved(m_board, blank, cell));
+        EXPECT_EQ(m_board[cell], 0) << "the pressed cell holds the blank";
     }
 }
 
 TEST_F(Play, PressesThatMoveNothing)
 {
-    ASSERT_TRUE(app.ClickCell(0));
+    ASSERT_TRUE(m_app.ClickCell(0));
     ExpectUnchanged("a press on the blank");
     for (int cell : {2, 3, 5, 8, 12})
     {
-        ASSERT_TRUE(app.ClickCell(cell));
+        ASSERT_TRUE(m_app.ClickCell(cell));
         ExpectUnchanged(("a press on cell " + std::to_string(cell) + ", not next to the blank").c_str());
     }
-    RECT rc = drv::ClientRect(app.View());
+    RECT rc = drv::ClientRect(m_app.View());
     for (POINT p : {POINT{1, 1}, POINT{rc.right - 2, rc.bottom - 2}, POINT{rc.right / 2, rc.bottom / 2 - 49}})
     {
-        ASSERT_TRUE(drv::Click(app.View(), p));
+        ASSERT_TRUE(drv::Click(m_app.View(), p));
         ExpectUnchanged("a press outside the board");
     }
     for (int button : {1, 2})
     {
-        ASSERT_TRUE(app.ClickCell(1, button));
+        ASSERT_TRUE(m_app.ClickCell(1, button));
         ExpectUnchanged(button == 1 ? "a right press on a neighbour" : "a middle press on a neighbour");
     }
 }
 
 TEST_F(Play, ShiftAndCtrlPressesActLikePlainOnes)
 {
-    ASSERT_TRUE(app.ClickCell(4, 0, {VK_SHIFT}));
-    ExpectAfter("shift-press on cell 4", Moved(board, 0, 4));
-    ASSERT_TRUE(app.ClickCell(0, 0, {VK_CONTROL}));
-    ExpectAfter("ctrl-press on cell 0", Moved(board, 4, 0));
+    ASSERT_TRUE(m_app.ClickCell(4, 0, {VK_SHIFT}));
+    ExpectAfter("shift-press on cell 4", Moved(m_board, 0, 4));
+    ASSERT_TRUE(m_app.ClickCell(0, 0, {VK_CONTROL}));
+    ExpectAfter("ctrl-press on cell 0", Moved(m_board, 4, 0));
 }
 
 TEST_F(Play, SecondPressOfADoubleClickDoesNothing)
 {
-    RECT rc = drv::ClientRect(app.View());
+    RECT rc = drv::ClientRect(m_app.View());
     int cx = rc.right / 2, cy = rc.bottom / 2;
     // Neighbouring pixels on either side of the edge between cells 1 and 2, close
     // enough for the system to take the second press as a double click.
     POINT inCell1{cx + 10, cy - 38}, inCell2{cx + 11, cy - 38};
-    EXPECT_NE(GetClassLongPtrW(app.View(), GCL_STYLE) & CS_DBLCLKS, 0u) << "the view asks for double clicks";
+    EXPECT_NE(GetClassLongPtrW(m_app.View(), GCL_STYLE) & CS_DBLCLKS, 0u) << "the view asks for double clicks";
     // Both presses in one input batch, so the second lands at once at its new point.
-    ASSERT_TRUE(drv::MoveCursor(drv::ClientToScreenPt(app.View(), inCell1)));
+    ASSERT_TRUE(drv::MoveCursor(drv::ClientToScreenPt(m_app.View(), inCell1)));
     INPUT in[5] = {};
     for (INPUT& i : in)
         i.type = INPUT_MOUSE;
@@ -199,16 +199,16 @@ TEST_F(Play, SecondPressOfADoubleClickDoesNothing)
     in[3].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[4].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(SendInput(5, in, sizeof(INPUT)), 5u);
-    POINT expected = drv::ClientToScreenPt(app.View(), inCell2), at{};
+    POINT expected = drv::ClientToScreenPt(m_app.View(), inCell2), at{};
     ASSERT_TRUE(drv::WaitUntil([&] { return GetCursorPos(&at) && at.x == expected.x && at.y == expected.y; }))
         << "the pointer did not reach cell 2, it is at " << at.x << "," << at.y;
-    ExpectAfter("the first press of a double click", Moved(board, 0, 1));
+    ExpectAfter("the first press of a double click", Moved(m_board, 0, 1));
     ExpectUnchanged("the second press of a double click, next to the new blank");
 
     // Once the double-click time has passed, the same press moves the tile.
     drv::Pump(GetDoubleClickTime() + 200);
-    ASSERT_TRUE(drv::Click(app.View(), inCell2));
-    ExpectAfter("a later single press on cell 2", Moved(board, 1, 2));
+    ASSERT_TRUE(drv::Click(m_app.View(), inCell2));
+    ExpectAfter("a later single press on cell 2", Moved(m_board, 1, 2));
 }
 
 TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
@@ -218,14 +218,14 @@ TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
         // A move first, so a scramble that did nothing could not pass for one; a
         // different cell each round, so the two presses never make a double click.
         int cell = round == 0 ? 1 : 4;
-        ASSERT_TRUE(app.ClickCell(cell));
-        ExpectAfter("a move before scrambling", Moved(board, 0, cell));
+        ASSERT_TRUE(m_app.ClickCell(cell));
+        ExpectAfter("a move before scrambling", Moved(m_board, 0, cell));
         Board got{};
         const bool dealt = ScrambleFromTheMenu(got);
         EXPECT_TRUE(dealt) << "round " << round << ": board " << e2e::ToString(got) << " is no fresh scramble";
         EXPECT_EQ(got[0], 0);
         EXPECT_TRUE(e2e::IsSolvableArrangement(got)) << e2e::ToString(got);
-        board = got;
+        m_board = got;
     }
 }
 
@@ -233,20 +233,20 @@ TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
 TEST_F(Play, SolvedByClicksAndScrambledAgain)
 {
     const Neighbours n;
-    const std::vector<int> clicks = e2e::ShortestSolution(board, n.cells);
-    ASSERT_FALSE(clicks.empty()) << "the dealt board " << e2e::ToString(board) << " is already solved";
-    Board expected = board;
+    const std::vector<int> clicks = e2e::ShortestSolution(m_board, n.cells);
+    ASSERT_FALSE(clicks.empty()) << "the dealt board " << e2e::ToString(m_board) << " is already solved";
+    Board expected = m_board;
     for (std::size_t i = 0; i < clicks.size(); ++i)
     {
-        ASSERT_TRUE(app.ClickCell(clicks[i])) << "click " << i << " on cell " << clicks[i];
+        ASSERT_TRUE(m_app.ClickCell(clicks[i])) << "click " << i << " on cell " << clicks[i];
         ASSERT_TRUE(PlayOn(expected, {clicks[i]}));
         if (i % 4 == 3 || i + 1 == clicks.size())
         {
             ExpectAfter(("move " + std::to_string(i + 1) + " of " + std::to_string(clicks.size())).c_str(), expected);
-            ASSERT_EQ(board, expected);
+            ASSERT_EQ(m_board, expected);
         }
     }
-    EXPECT_EQ(board, kSolved) << "the solved picture";
+    EXPECT_EQ(m_board, kSolved) << "the solved picture";
 
     Board got{};
     const bool dealt = ScrambleFromTheMenu(got);

@@ -104,7 +104,7 @@ public:
         switch (kind)
         {
         case 0: case 1: case 2: case 3:
-            drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 1);
+            drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 1);
             return "press on a cell";
         case 4:
         {
@@ -121,7 +121,7 @@ public:
             return "press of any button in the frame";
         }
         case 5:
-            drv::QuickClick(view, m_app.CellPoint(Pick(e2e::kCells)), 0, 2);
+            drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 2);
             return "double click";
         case 6:
             drv::KeyChord({VK_MENU}, 'F');
@@ -243,7 +243,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             SetCurrentDirectoryW(path.c_str());
         }
         ~CurrentFolder() { SetCurrentDirectoryW(saved); }
-    } folder(dir.path());
+    } folder(dir.Path());
     e2e::Velmor app;
     ASSERT_TRUE(app.Start()) << "seed " << seed;
     Soak soak(app, seed);

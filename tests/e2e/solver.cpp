@@ -7,13 +7,12 @@ namespace e2e {
 
 namespace {
 
-constexpr int kCells = 13;
 using State = std::uint64_t;
 
-State Encode(const std::array<int, kCells>& b)
+State Encode(const std::array<int, kCellCount>& b)
 {
     State s = 0;
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < kCellCount; ++c)
         s |= static_cast<State>(b[static_cast<std::size_t>(c)]) << (4 * c);
     return s;
 }
@@ -22,7 +21,7 @@ int TileAt(State s, int cell) { return static_cast<int>((s >> (4 * cell)) & 15);
 
 int BlankOf(State s)
 {
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < kCellCount; ++c)
         if (TileAt(s, c) == 0)
             return c;
     return -1;
@@ -101,10 +100,10 @@ std::vector<State> WalkBack(const Seen& seen, State s)
 
 } // namespace
 
-std::vector<int> ShortestSolution(const std::array<int, kCells>& board, const int (*neighbours)[4])
+std::vector<int> ShortestSolution(const std::array<int, kCellCount>& board, const int (*neighbours)[4])
 {
-    std::array<int, kCells> solved{};
-    for (int c = 0; c < kCells; ++c)
+    std::array<int, kCellCount> solved{};
+    for (int c = 0; c < kCellCount; ++c)
         solved[static_cast<std::size_t>(c)] = c;
     const State start = Encode(board), goal = Encode(solved);
     if (start == goal)

@@ -17,7 +17,7 @@ TEST(Startup, ShowsVelmorWithTheClocksScramble)
     std::string why;
     ASSERT_TRUE(app.ReadBoard(b, &why)) << why;
     bool matched = false;
-    for (unsigned s = app.startSecond - 1; s <= app.startSecond + 2; ++s)
+    for (unsigned s = app.StartSecond() - 1; s <= app.StartSecond() + 2; ++s)
         matched = matched || b == e2e::ScrambleOf(s);
     EXPECT_TRUE(matched) << "board " << e2e::ToString(b) << " is no scramble of the start-up seconds";
     EXPECT_EQ(b[0], 0) << "the blank starts at home";

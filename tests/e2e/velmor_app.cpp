@@ -5,22 +5,19 @@
 #include <ctime>
 #include <sstream>
 
+#include "../../res/resource.h"
+#include "../../view/BoardGeometry.h"
+
 namespace e2e {
 
 namespace {
 
-constexpr wchar_t kFrameClass[] = L"VelmorFrame:128";
-constexpr int kPaneFirst = 59648;
-constexpr int kStatusBar = 59393;
-
+// A cell as the game lays it out: top-left of its image relative to the board's centre, and
+// whether it points up.
 struct CellGeometry { int x, y; bool up; };
-constexpr CellGeometry kGeometry[kCells] = {
-    {-32, -48, true}, {-16, -48, false}, {0, -48, true},
-    {-48, -16, true}, {-32, -16, false}, {-16, -16, true}, {0, -16, false}, {16, -16, true},
-    {-48, 16, false}, {-32, 16, true}, {-16, 16, false}, {0, 16, true}, {16, 16, false},
-};
+CellGeometry CellAt(int cell) { return {g_nCellX[cell], g_nCellY[cell], !CellPointsDown(cell)}; }
 
-const wchar_t* kImageFiles[26] = {
+const wchar_t* kImageFiles[kTileImages] = {
     L"tile00_up", L"tile01_up", L"tile02_up", L"tile03_up", L"tile04_up", L"tile05_up", L"tile06_up",
     L"tile07_up", L"tile08_up", L"tile09_up", L"tile10_up", L"tile11_up", L"tile12_up",
     L"tile00_down", L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down",
@@ -34,10 +31,17 @@ std::wstring ImagePath(const wchar_t* name)
     return std::wstring(dir.begin(), dir.end()) + L"/" + name + L".ico";
 }
 
+// A tile image from its file, at its own size.
+HICON LoadImageFile(const wchar_t* name)
+{
+    return static_cast<HICON>(
+        LoadImageW(nullptr, ImagePath(name).c_str(), IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
+}
+
 // Each tile image drawn over the window colour, as the view would show it.
 struct Reference
 {
-    std::array<COLORREF, 32 * 32> px;
+    std::array<COLORREF, kImageSize * kImageSize> px;
 };
 
 const std::vector<Reference>& References()
@@ -47,20 +51,20 @@ const std::vector<Reference>& References()
         return refs;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, kImageSize, kImageSize);
     HGDIOBJ old = SelectObject(dc, bmp);
     HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
     for (const wchar_t* name : kImageFiles)
     {
-        auto icon = static_cast<HICON>(LoadImageW(nullptr, ImagePath(name).c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
-        RECT rc{0, 0, 32, 32};
+        HICON icon = LoadImageFile(name);
+        RECT rc{0, 0, kImageSize, kImageSize};
         FillRect(dc, &rc, brush);
         // At its own size: DrawIcon's system size grows with the scale.
-        DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, 0, 0, icon, kImageSize, kImageSize, 0, nullptr, DI_NORMAL);
         Reference r{};
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                r.px[y * 32 + x] = GetPixel(dc, x, y);
+        for (int y = 0; y < kImageSize; ++y)
+            for (int x = 0; x < kImageSize; ++x)
+                r.px[y * kImageSize + x] = GetPixel(dc, x, y);
         refs.push_back(r);
         DestroyIcon(icon);
     }
@@ -74,7 +78,7 @@ const std::vector<Reference>& References()
 // The pixels of a cell's hit area away from its edges, where no neighbour draws.
 template <class F> void ForInterior(bool up, F f)
 {
-    for (int r = 0; r < 32; ++r)
+    for (int r = 0; r < kImageSize; ++r)
     {
         int k = r / 2;
         int first = up ? 16 - k : k + 1, last = up ? 16 + k : 31 - k;
@@ -83,15 +87,12 @@ template <class F> void ForInterior(bool up, F f)
     }
 }
 
-const int kEdges[][2] = {{0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4}, {3, 8}, {4, 5}, {5, 6},
-                         {5, 10}, {6, 7}, {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12}};
-
 } // namespace
 
 Board ScrambleOf(unsigned nSeed)
 {
     Board b;
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < kCellCount; ++c)
         b[c] = c;
     unsigned state = nSeed;
     auto next = [&state] {
@@ -107,8 +108,6 @@ Board ScrambleOf(unsigned nSeed)
     }
     return b;
 }
-
-bool IsUpCell(int cell) { return kGeometry[cell].up; }
 
 UINT DpiOf(HWND hwnd)
 {
@@ -139,7 +138,7 @@ int FirstPixel(int unit, UINT dpi)
 
 bool SharesEdge(int a, int b)
 {
-    for (const auto& e : kEdges)
+    for (const auto& e : kBoardEdges)
         if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a))
             return true;
     return false;
@@ -149,18 +148,18 @@ bool IsSolvableArrangement(const Board& b)
 {
     Board sorted = b;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
         if (sorted[i] != i)
             return false;
     int inversions = 0, blank = 0;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
     {
         if (b[i] == 0)
             blank = i;
-        for (int j = i + 1; j < kCells; ++j)
+        for (int j = i + 1; j < kCellCount; ++j)
             inversions += b[i] > b[j];
     }
-    return (inversions % 2 == 0) == IsUpCell(blank);
+    return (inversions % 2 == 0) == !CellPointsDown(blank);
 }
 
 std::string Narrow(const std::wstring& s)
@@ -174,7 +173,7 @@ std::string Narrow(const std::wstring& s)
 std::string ToString(const Board& b)
 {
     std::ostringstream os;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
         os << (i ? "," : "") << b[i];
     return os.str();
 }
@@ -220,7 +219,7 @@ TempDir::~TempDir()
 
 LongFolder::LongFolder(const TempDir& dir)
 {
-    std::wstring path = dir.path();
+    std::wstring path = dir.Path();
     for (int i = 0; path.size() <= MAX_PATH; ++i)
     {
         path += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
@@ -294,13 +293,13 @@ static std::wstring ExePath()
 
 bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
 {
-    startSecond = static_cast<unsigned>(std::time(nullptr));
+    m_startSecond = static_cast<unsigned>(std::time(nullptr));
     m_process = drv::Process::Start(ExePath(), args);
     if (m_process.Pid() == 0)
         return false;
     if (!expectWindow)
         return true;
-    m_frame = drv::WaitTopWindow(m_process.Pid(), kFrameClass, 20000);
+    m_frame = drv::WaitTopWindow(m_process.Pid(), AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME), 20000);
     if (!m_frame)
         return false;
     // The first paint comes once the message loop runs; wait until a board is readable.
@@ -314,8 +313,8 @@ Velmor::~Velmor()
         m_process.Kill();
 }
 
-HWND Velmor::View() const { return m_frame ? GetDlgItem(m_frame, kPaneFirst) : nullptr; }
-HWND Velmor::StatusBar() const { return m_frame ? GetDlgItem(m_frame, kStatusBar) : nullptr; }
+HWND Velmor::View() const { return m_frame ? GetDlgItem(m_frame, AFX_IDW_PANE_FIRST) : nullptr; }
+HWND Velmor::StatusBar() const { return m_frame ? GetDlgItem(m_frame, AFX_IDW_STATUS_BAR) : nullptr; }
 
 bool Velmor::ReadBoard(Board& board, std::string* why) { return ReadBoardOf(View(), board, why); }
 
@@ -345,16 +344,16 @@ bool ReadBoardOf(HWND view, Board& board, std::string* why)
                     return false;
         return true;
     };
-    for (int cell = 0; cell < kCells; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
     {
-        const CellGeometry& g = kGeometry[cell];
+        const CellGeometry g = CellAt(cell);
         int found = -1, matches = 0;
-        for (int tile = 0; tile < kCells; ++tile)
+        for (int tile = 0; tile < kCellCount; ++tile)
         {
-            const Reference& ref = refs[static_cast<std::size_t>(tile + (g.up ? 0 : 13))];
+            const Reference& ref = refs[static_cast<std::size_t>(tile + g_nCellImageOffset[cell])];
             bool same = true;
             ForInterior(g.up, [&](int r, int c) {
-                if (same && !unitIs(cx + g.x + c, cy + g.y + r, ref.px[r * 32 + c]))
+                if (same && !unitIs(cx + g.x + c, cy + g.y + r, ref.px[r * kImageSize + c]))
                     same = false;
             });
             if (same)
@@ -383,12 +382,12 @@ drv::Image DesignPicture(const Board& board, int w, int h)
     HGDIOBJ old = SelectObject(dc, bmp);
     RECT rc{0, 0, w, h};
     FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
-    for (int cell = 0; cell < kCells; ++cell)
+    for (int cell = 0; cell < kCellCount; ++cell)
     {
-        const CellGeometry& g = kGeometry[cell];
-        const wchar_t* name = kImageFiles[board[static_cast<std::size_t>(cell)] + (g.up ? 0 : 13)];
-        auto icon = static_cast<HICON>(LoadImageW(nullptr, ImagePath(name).c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
-        DrawIconEx(dc, w / 2 + g.x, h / 2 + g.y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        const CellGeometry g = CellAt(cell);
+        const wchar_t* name = kImageFiles[board[static_cast<std::size_t>(cell)] + g_nCellImageOffset[cell]];
+        HICON icon = LoadImageFile(name);
+        DrawIconEx(dc, w / 2 + g.x, h / 2 + g.y, icon, kImageSize, kImageSize, 0, nullptr, DI_NORMAL);
         DestroyIcon(icon);
     }
     out.w = w;
@@ -434,7 +433,7 @@ POINT Velmor::BoardPoint(int dx, int dy) const
 
 POINT Velmor::CellPoint(int cell) const
 {
-    const CellGeometry& g = kGeometry[cell];
+    const CellGeometry g = CellAt(cell);
     // A point two thirds of the way from the apex to the base, on the axis.
     int row = g.up ? 21 : 10;
     return BoardPoint(g.x + 16, g.y + row);

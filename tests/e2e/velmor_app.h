@@ -5,19 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "../../model/BoardCells.h"
 #include "../driver/driver.h"
 
 namespace e2e {
 
-constexpr int kCells = 13;
-using Board = std::array<int, kCells>;
+using Board = std::array<int, kCellCount>;
 
 // The board after the scramble that the clock's second nSeed deals.
 Board ScrambleOf(unsigned nSeed);
 // True when the board holds each tile once and its parity matches the blank's cell.
 bool IsSolvableArrangement(const Board& b);
-bool IsUpCell(int cell);
-// A neighbour-of-the-blank table, independent of the program's own.
+// Whether the two cells share an edge, from the board's edge table.
 bool SharesEdge(int a, int b);
 
 // A folder of its own under the temporary directory, removed with its files at the end.
@@ -27,7 +26,7 @@ public:
     TempDir();
     ~TempDir();
     std::wstring Path(const std::wstring& name) const { return m_path + L"\\" + name; }
-    const std::wstring& path() const { return m_path; }
+    const std::wstring& Path() const { return m_path; }
 
 private:
     std::wstring m_path;
@@ -106,11 +105,13 @@ public:
     HWND WaitBox(DWORD ms = 5000);
     // Closes the main window with the system's close request and waits for the end.
     bool Close();
-    unsigned startSecond = 0;
+    // The clock's second when Start began.
+    unsigned StartSecond() const { return m_startSecond; }
 
 private:
     drv::Process m_process;
     HWND m_frame = nullptr;
+    unsigned m_startSecond = 0;
 };
 
 std::string Narrow(const std::wstring& s);

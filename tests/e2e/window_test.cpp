@@ -19,11 +19,11 @@ class Window : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.Start()) << "no Velmor window";
-        ASSERT_TRUE(app.ReadBoard(board));
+        ASSERT_TRUE(m_app.Start()) << "no Velmor window";
+        ASSERT_TRUE(m_app.ReadBoard(m_board));
     }
 
-    std::wstring Status() { return drv::Text(app.StatusBar()); }
+    std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
     bool WaitStatus(const std::wstring& text, std::wstring* last)
     {
@@ -34,7 +34,7 @@ protected:
     // Opens a menu with its mnemonic and picks an item with its own.
     bool Menu(WORD title, WORD item)
     {
-        return drv::SetForeground(app.Frame()) && drv::KeyChord({VK_MENU}, title) && drv::Key(item);
+        return drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, title) && drv::Key(item);
     }
 
     void ExpectBoardUnchanged(const char* step)
@@ -42,8 +42,8 @@ protected:
         drv::Pump(200);
         Board got{};
         std::string why;
-        ASSERT_TRUE(app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, board) << step;
+        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
+        EXPECT_EQ(got, m_board) << step;
     }
 
     // Clicks a neighbour of the blank; with input blocked by a modal box nothing may move.
@@ -51,16 +51,16 @@ protected:
     // accelerator that opens a dialog must both be ignored while the box is open.
     void InputThroughBox(HWND box)
     {
-        RECT rf = drv::WindowRect(app.Frame());
+        RECT rf = drv::WindowRect(m_app.Frame());
         SetWindowPos(box, nullptr, rf.right + 5, rf.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(box).left == rf.right + 5; })) << "box not moved";
-        int neighbour = board[1] == 0 ? 0 : 1;
+        int neighbour = m_board[1] == 0 ? 0 : 1;
         // Both must reach the game, or "nothing happened" would prove nothing: Click fails
         // when the pointer is not over the game's window.
-        ASSERT_TRUE(drv::Click(app.View(), app.CellPoint(neighbour))) << "the press did not reach the view";
+        ASSERT_TRUE(drv::Click(m_app.View(), m_app.CellPoint(neighbour))) << "the press did not reach the view";
         ASSERT_TRUE(drv::KeyChord({VK_CONTROL}, 'O')) << "Ctrl+O was not sent";
         drv::Pump(300);
-        EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
+        EXPECT_EQ(drv::TopWindows(m_app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
     }
 
     // Clicks the close button at the right end of a window's caption.
@@ -95,27 +95,27 @@ protected:
         return out;
     }
 
-    Velmor app;
-    Board board{};
+    Velmor m_app;
+    Board m_board{};
 };
 
 TEST_F(Window, FixedSizeAndStyle)
 {
-    RECT rc = drv::WindowRect(app.Frame());
+    RECT rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, 120);
     EXPECT_EQ(rc.bottom - rc.top, 180);
-    LONG style = GetWindowLongW(app.Frame(), GWL_STYLE);
+    LONG style = GetWindowLongW(m_app.Frame(), GWL_STYLE);
     EXPECT_EQ(style & WS_THICKFRAME, 0) << "no sizing border";
     EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
     EXPECT_NE(style & WS_SYSMENU, 0);
-    EXPECT_EQ(GetWindowLongW(app.Frame(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0) << "the view carries the sunken edge";
-    EXPECT_NE(GetWindowLongW(app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    EXPECT_EQ(GetWindowLongW(m_app.Frame(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0) << "the view carries the sunken edge";
+    EXPECT_NE(GetWindowLongW(m_app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
 
     // The status bar lies along the bottom of the client area; the view fills the rest.
-    const RECT client = drv::ClientRect(app.Frame());
-    const POINT origin = drv::ClientToScreenPt(app.Frame(), POINT{0, 0});
-    const RECT bar = drv::WindowRect(app.StatusBar()), view = drv::WindowRect(app.View());
+    const RECT client = drv::ClientRect(m_app.Frame());
+    const POINT origin = drv::ClientToScreenPt(m_app.Frame(), POINT{0, 0});
+    const RECT bar = drv::WindowRect(m_app.StatusBar()), view = drv::WindowRect(m_app.View());
     EXPECT_EQ(bar.left, origin.x);
     EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
     EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
@@ -127,8 +127,8 @@ TEST_F(Window, FixedSizeAndStyle)
     // Its look: an etched line along the top, and no size grip in the corner (with the
     // Scroll Lock pane there blank). The line is the bar's border, outside the control's
     // client area, so the whole bar is looked at.
-    ASSERT_EQ(drv::StatusPaneLength(app.StatusBar(), 3), 0) << "Scroll Lock is on";
-    const drv::Image img = drv::CaptureWindow(app.StatusBar());
+    ASSERT_EQ(drv::StatusPaneLength(m_app.StatusBar(), 3), 0) << "Scroll Lock is on";
+    const drv::Image img = drv::CaptureWindow(m_app.StatusBar());
     ASSERT_GT(img.w, 20);
     int shadow = 0, light = 0, marks = 0;
     for (int x = 0; x < img.w; ++x)
@@ -144,7 +144,7 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(marks, 0) << "something is drawn in the bar's corner";
 
     // Dragging the bottom-right corner leaves the size alone.
-    RECT before = drv::WindowRect(app.Frame());
+    RECT before = drv::WindowRect(m_app.Frame());
     ASSERT_TRUE(drv::MoveCursor(POINT{before.right - 1, before.bottom - 1}));
     INPUT drag[3] = {};
     for (INPUT& i : drag)
@@ -156,22 +156,22 @@ TEST_F(Window, FixedSizeAndStyle)
     drag[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(SendInput(3, drag, sizeof(INPUT)), 3u);
     drv::Pump(300);
-    rc = drv::WindowRect(app.Frame());
+    rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, 120) << "after dragging the corner";
     EXPECT_EQ(rc.bottom - rc.top, 180) << "after dragging the corner";
-    ASSERT_TRUE(drv::SetForeground(app.Frame()));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
     ExpectBoardUnchanged("dragging the corner");
 
-    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(app.Frame()) != 0; })) << "did not minimise";
-    PostMessageW(app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(app.Frame()); })) << "did not restore";
-    rc = drv::WindowRect(app.Frame());
+    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; })) << "did not minimise";
+    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); })) << "did not restore";
+    rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, 120) << "after minimise and restore";
     EXPECT_EQ(rc.bottom - rc.top, 180) << "after minimise and restore";
-    drv::SetForeground(app.Frame());
+    drv::SetForeground(m_app.Frame());
     ExpectBoardUnchanged("minimise and restore");
-    EXPECT_EQ(drv::Text(app.Frame()), L"Velmor");
+    EXPECT_EQ(drv::Text(m_app.Frame()), L"Velmor");
 }
 
 TEST_F(Window, StatusBarFollowsTheMenuHighlight)
@@ -218,24 +218,24 @@ TEST_F(Window, KeyPanesFollowTheToggles)
     // Text-coloured pixels in the bar: a pane that lights up adds some, one that goes blank
     // takes them away again, which shows the bar repainted what it holds.
     auto ink = [&] {
-        const drv::Image img = drv::CaptureClient(app.StatusBar());
+        const drv::Image img = drv::CaptureClient(m_app.StatusBar());
         return static_cast<int>(std::count(img.px.begin(), img.px.end(), GetSysColor(COLOR_BTNTEXT)));
     };
     struct Case { WORD vk; int pane; int len; const char* name; };
     const Case cases[] = {{VK_CAPITAL, 1, 3, "CAP"}, {VK_NUMLOCK, 2, 3, "NUM"}, {VK_SCROLL, 3, 4, "SCRL"}};
     for (const Case& k : cases)
     {
-        int before = drv::StatusPaneLength(app.StatusBar(), k.pane);
+        int before = drv::StatusPaneLength(m_app.StatusBar(), k.pane);
         ASSERT_TRUE(before == 0 || before == k.len) << k.name << " pane holds " << before << " characters";
         int after = before ? 0 : k.len;
         const int inkBefore = ink();
         ASSERT_TRUE(drv::Key(k.vk));
-        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == after; }))
+        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), k.pane) == after; }))
             << k.name << " after one toggle";
         EXPECT_TRUE(drv::WaitUntil([&] { return after ? ink() > inkBefore : ink() < inkBefore; }))
             << k.name << ": the pane did not change on screen";
         ASSERT_TRUE(drv::Key(k.vk));
-        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(app.StatusBar(), k.pane) == before; }))
+        EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), k.pane) == before; }))
             << k.name << " after toggling back";
         EXPECT_TRUE(drv::WaitUntil([&] { return ink() == inkBefore; })) << k.name << ": the pane did not change back";
     }
@@ -245,7 +245,7 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
 {
     // What a screen reader finds: the system's status bar, whose parts, texts and
     // rectangles it reads through memory of its own in the game's process.
-    const HWND bar = app.StatusBar();
+    const HWND bar = m_app.StatusBar();
     EXPECT_EQ(drv::ClassName(bar), STATUSCLASSNAMEW);
     std::wstring last;
     ASSERT_TRUE(WaitStatus(L"Ready", &last)) << "after start-up: " << e2e::Narrow(last);
@@ -335,7 +335,7 @@ TEST_F(Window, InstructionsAndPriceBoxes)
     for (const Case& k : cases)
     {
         ASSERT_TRUE(Menu('H', k.item));
-        HWND box = app.WaitBox();
+        HWND box = m_app.WaitBox();
         ASSERT_NE(box, nullptr) << e2e::Narrow(k.caption) << " did not open";
         EXPECT_EQ(drv::Text(box), k.caption);
         std::wstring text = drv::MessageBoxText(box);
@@ -352,7 +352,7 @@ TEST_F(Window, InstructionsAndPriceBoxes)
         auto buttons = Buttons(box);
         ASSERT_EQ(buttons.size(), 1u) << e2e::Narrow(k.caption);
         EXPECT_EQ(drv::Text(buttons[0]), L"OK");
-        EXPECT_EQ(GetWindow(box, GW_OWNER), app.Frame()) << "owned by the main window";
+        EXPECT_EQ(GetWindow(box, GW_OWNER), m_app.Frame()) << "owned by the main window";
 
         InputThroughBox(box);
         ASSERT_TRUE(drv::SetForeground(box));
@@ -364,22 +364,22 @@ TEST_F(Window, InstructionsAndPriceBoxes)
 
 TEST_F(Window, AboutBox)
 {
-    ASSERT_TRUE(app.ReadBoard(board));
+    ASSERT_TRUE(m_app.ReadBoard(m_board));
     // Four ways to close it: OK, Enter, Esc and the caption's close button; the main
     // window is moved before each opening, so centring has something to prove.
     const POINT places[] = {{250, 160}, {330, 120}, {200, 250}, {300, 200}};
     for (int way = 0; way < 4; ++way)
     {
-        SetWindowPos(app.Frame(), nullptr, places[way].x, places[way].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(app.Frame()).left == places[way].x; }));
+        SetWindowPos(m_app.Frame(), nullptr, places[way].x, places[way].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(m_app.Frame()).left == places[way].x; }));
         ASSERT_TRUE(Menu('H', 'A')) << "way " << way;
-        HWND box = app.WaitBox();
+        HWND box = m_app.WaitBox();
         ASSERT_NE(box, nullptr) << "the About box did not open, way " << way;
         EXPECT_EQ(drv::Text(box), L"About Velmor");
-        EXPECT_EQ(GetWindow(box, GW_OWNER), app.Frame());
-        EXPECT_FALSE(IsWindowEnabled(app.Frame())) << "the main window takes no input";
+        EXPECT_EQ(GetWindow(box, GW_OWNER), m_app.Frame());
+        EXPECT_FALSE(IsWindowEnabled(m_app.Frame())) << "the main window takes no input";
 
-        RECT rb = drv::WindowRect(box), rf = drv::WindowRect(app.Frame());
+        RECT rb = drv::WindowRect(box), rf = drv::WindowRect(m_app.Frame());
         ASSERT_EQ(rf.left, places[way].x);
         EXPECT_LE(std::abs((rb.left + rb.right) - (rf.left + rf.right)), 2) << "centred across, way " << way;
         EXPECT_LE(std::abs((rb.top + rb.bottom) - (rf.top + rf.bottom)), 2) << "centred down, way " << way;
@@ -436,7 +436,7 @@ TEST_F(Window, AboutBox)
         case 3: ASSERT_TRUE(ClickCloseButton(box, SM_CXDLGFRAME)); break;
         }
         EXPECT_TRUE(drv::WaitGone(box)) << "way " << way << " did not close the box";
-        EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(app.Frame()) != 0; })) << "way " << way;
+        EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(m_app.Frame()) != 0; })) << "way " << way;
         ExpectBoardUnchanged("the About box");
     }
 }
@@ -452,7 +452,7 @@ TEST_F(Window, KeysThatDoNothing)
     };
     for (const Case& k : cases)
     {
-        ASSERT_TRUE(drv::SetForeground(app.Frame()));
+        ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
         bool sent = false;
         switch (k.mods.size())
         {
@@ -461,8 +461,8 @@ TEST_F(Window, KeysThatDoNothing)
         }
         ASSERT_TRUE(sent) << k.name;
         drv::Pump(150);
-        EXPECT_EQ(app.WaitBox(100), nullptr) << k.name << " opened a window";
-        EXPECT_EQ(drv::TopWindows(app.process().Pid()).size(), 1u) << k.name;
+        EXPECT_EQ(m_app.WaitBox(100), nullptr) << k.name << " opened a window";
+        EXPECT_EQ(drv::TopWindows(m_app.process().Pid()).size(), 1u) << k.name;
         ExpectBoardUnchanged(k.name);
     }
 }
@@ -474,18 +474,18 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
     {
         if (way > 0)
         {
-            app.process().Kill();
-            ASSERT_TRUE(app.Start()) << ways[way];
+            m_app.process().Kill();
+            ASSERT_TRUE(m_app.Start()) << ways[way];
         }
-        ASSERT_TRUE(app.ReadBoard(board));
-        ASSERT_TRUE(app.ClickCell(1));
-        ASSERT_TRUE(drv::WaitUntil([&] { Board b; return app.ReadBoard(b) && b[1] == 0; })) << "a move first";
-        ASSERT_TRUE(drv::SetForeground(app.Frame()));
+        ASSERT_TRUE(m_app.ReadBoard(m_board));
+        ASSERT_TRUE(m_app.ClickCell(1));
+        ASSERT_TRUE(drv::WaitUntil([&] { Board b; return m_app.ReadBoard(b) && b[1] == 0; })) << "a move first";
+        ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
         switch (way)
         {
         case 0: ASSERT_TRUE(Menu('F', 'X')); break;
         case 1: ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_F4)); break;
-        case 2: ASSERT_TRUE(ClickCloseButton(app.Frame(), SM_CXFIXEDFRAME)); break;
+        case 2: ASSERT_TRUE(ClickCloseButton(m_app.Frame(), SM_CXFIXEDFRAME)); break;
         case 3:
             ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
             ASSERT_TRUE(drv::Key('C'));
@@ -493,7 +493,7 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
         }
         DWORD code = 0;
         // No question may come: the program is simply gone.
-        EXPECT_TRUE(app.process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
+        EXPECT_TRUE(m_app.process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
         EXPECT_EQ(code, 0u) << ways[way];
     }
 }
