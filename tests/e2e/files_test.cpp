@@ -110,7 +110,7 @@ protected:
     // A box that the dialog shows itself, such as its question before replacing a file.
     HWND WaitBoxOver(HWND dialog, const std::string& step)
     {
-        HWND found = drv::WaitDialog(m_app.process().Pid(), kBoxMs, dialog);
+        HWND found = drv::WaitDialog(m_app.Process().Pid(), kBoxMs, dialog);
         if (!found)
             ADD_FAILURE() << step << ": expected a message box over the dialog, none came";
         else
@@ -136,10 +136,10 @@ protected:
     // The board as it was, the caption "Velmor", and no box left open.
     void ExpectUnchanged(const std::string& step)
     {
-        HWND box = drv::FindDialog(m_app.process().Pid());
+        HWND box = drv::FindDialog(m_app.Process().Pid());
         ASSERT_EQ(box, nullptr) << step << ": a box is open: \"" << Narrow(drv::Text(box)) << "\" saying \""
                                 << Narrow(drv::MessageBoxText(box)) << "\"";
-        ASSERT_TRUE(m_app.process().Alive()) << step << ": the program has ended";
+        ASSERT_TRUE(m_app.Process().Alive()) << step << ": the program has ended";
         EXPECT_EQ(Narrow(drv::Text(m_app.Frame())), "Velmor") << step << ": the caption";
         Board got{};
         EXPECT_TRUE(drv::SetForeground(m_app.Frame()) && m_app.WaitBoard(m_board, &got))
@@ -195,7 +195,7 @@ protected:
         HWND seen = nullptr;
         bool emptied = drv::WaitUntil([&] {
             if (!seen)
-                seen = drv::FindDialog(m_app.process().Pid());
+                seen = drv::FindDialog(m_app.Process().Pid());
             return FileSize(path) == 0;
         });
         EXPECT_EQ(seen, nullptr) << step << ": expected no dialog, got \"" << Narrow(drv::Text(seen)) << "\"";

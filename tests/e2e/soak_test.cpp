@@ -167,8 +167,8 @@ public:
     // The box in front, which a key would reach: an enabled dialog of the game.
     HWND FrontBox() const
     {
-        for (HWND w : drv::TopWindows(m_app.process().Pid()))
-            if (drv::ClassName(w) == L"#32770" && IsWindowEnabled(w))
+        for (HWND w : drv::TopWindows(m_app.Process().Pid()))
+            if (drv::ClassName(w) == drv::kDialogClass && IsWindowEnabled(w))
                 return w;
         return nullptr;
     }
@@ -270,7 +270,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
         // A program that ended is reported as such, with what led up to it.
         DWORD code = 0;
-        ASSERT_FALSE(app.process().WaitExit(0, &code))
+        ASSERT_FALSE(app.Process().WaitExit(0, &code))
             << "the program ended with exit code " << code << "; seed " << seed << ", after" << soak.LastActions();
         // No action leaves a menu open once its input has been taken; one that stays open would
         // take the presses that follow.
@@ -290,12 +290,12 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         Board b{};
         std::string why;
         ASSERT_TRUE(drv::WaitUntil([&] { return app.ReadBoard(b, &why); }, 3000))
-            << "board unreadable: " << why << "; the program " << (app.process().Alive() ? "runs" : "ended")
+            << "board unreadable: " << why << "; the program " << (app.Process().Alive() ? "runs" : "ended")
             << ", its frame " << (IsWindow(app.Frame()) ? "is" : "is no longer") << " a window; seed " << seed
             << ", after" << soak.LastActions();
         ASSERT_TRUE(e2e::IsSolvableArrangement(b)) << e2e::ToString(b) << "; seed " << seed << ", event " << i;
-        SIZE_T bytes = PrivateBytes(app.process().Handle());
-        int windows = CountWindows(app.process().Pid());
+        SIZE_T bytes = PrivateBytes(app.Process().Handle());
+        int windows = CountWindows(app.Process().Pid());
         if (firstBatch == 0)
         {
             firstBatch = bytes;

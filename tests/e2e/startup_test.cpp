@@ -100,11 +100,11 @@ TEST(Startup, UnopenableFileShowsTheFileErrorAndEnds)
         EXPECT_EQ(drv::Text(box), L"Velmor");
         EXPECT_EQ(drv::MessageBoxText(box), k.text);
         EXPECT_TRUE(drv::MessageBoxHasIcon(box)) << "the file error shows the exclamation icon";
-        for (HWND w : drv::TopWindows(app.process().Pid()))
+        for (HWND w : drv::TopWindows(app.Process().Pid()))
             EXPECT_EQ(w, box) << "a window besides the message: " << e2e::Narrow(drv::ClassName(w));
         ASSERT_TRUE(drv::SetForeground(box));
         ASSERT_TRUE(drv::Key(VK_RETURN));
-        EXPECT_TRUE(app.process().WaitExit(10000)) << "the program went on after the message";
+        EXPECT_TRUE(app.Process().WaitExit(10000)) << "the program went on after the message";
     }
     CloseHandle(hHeld);
     std::string after;
@@ -146,7 +146,7 @@ TEST(Startup, NamesLongerThanTheClassicPathLimit)
         EXPECT_EQ(e2e::Narrow(drv::MessageBoxText(box)), e2e::Narrow(k.path + L" was not found."));
         ASSERT_TRUE(drv::SetForeground(box));
         ASSERT_TRUE(drv::Key(VK_RETURN));
-        EXPECT_TRUE(app.process().WaitExit(10000)) << "the program went on after the message";
+        EXPECT_TRUE(app.Process().WaitExit(10000)) << "the program went on after the message";
     }
 }
 
@@ -177,8 +177,8 @@ TEST(Startup, ShellSwitches)
         else
         {
             ASSERT_TRUE(app.Start(k.args, false));
-            EXPECT_TRUE(app.process().WaitExit(20000)) << name << ": the program did not end";
-            EXPECT_TRUE(drv::TopWindows(app.process().Pid()).empty()) << name;
+            EXPECT_TRUE(app.Process().WaitExit(20000)) << name << ": the program did not end";
+            EXPECT_TRUE(drv::TopWindows(app.Process().Pid()).empty()) << name;
         }
     }
     std::string after;

@@ -82,7 +82,7 @@ public:
     bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true);
     ~Velmor();
 
-    drv::Process& process() { return m_process; }
+    drv::Process& Process() { return m_process; }
     HWND Frame() const { return m_frame; }
     HWND View() const;
     HWND StatusBar() const;

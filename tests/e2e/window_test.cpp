@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(drv::Click(m_app.View(), m_app.CellPoint(neighbour))) << "the press did not reach the view";
         ASSERT_TRUE(drv::KeyChord({VK_CONTROL}, 'O')) << "Ctrl+O was not sent";
         drv::Pump(300);
-        EXPECT_EQ(drv::TopWindows(m_app.process().Pid()).size(), 2u) << "a window opened behind the modal box";
+        EXPECT_EQ(drv::TopWindows(m_app.Process().Pid()).size(), 2u) << "a window opened behind the modal box";
     }
 
     // Clicks the close button at the right end of a window's caption.
@@ -462,7 +462,7 @@ TEST_F(Window, KeysThatDoNothing)
         ASSERT_TRUE(sent) << k.name;
         drv::Pump(150);
         EXPECT_EQ(m_app.WaitBox(100), nullptr) << k.name << " opened a window";
-        EXPECT_EQ(drv::TopWindows(m_app.process().Pid()).size(), 1u) << k.name;
+        EXPECT_EQ(drv::TopWindows(m_app.Process().Pid()).size(), 1u) << k.name;
         ExpectBoardUnchanged(k.name);
     }
 }
@@ -474,7 +474,7 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
     {
         if (way > 0)
         {
-            m_app.process().Kill();
+            m_app.Process().Kill();
             ASSERT_TRUE(m_app.Start()) << ways[way];
         }
         ASSERT_TRUE(m_app.ReadBoard(m_board));
@@ -493,7 +493,7 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
         }
         DWORD code = 0;
         // No question may come: the program is simply gone.
-        EXPECT_TRUE(m_app.process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
+        EXPECT_TRUE(m_app.Process().WaitExit(5000, &code)) << ways[way] << " did not end the program";
         EXPECT_EQ(code, 0u) << ways[way];
     }
 }
