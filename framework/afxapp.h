@@ -87,11 +87,6 @@ protected:
     CArray<CDocTemplate*> m_templates;
 };
 
-// The Open (bOpenFileDialog) or Save As dialog's function in the loaded dialog library, or
-// null when the library or the function is missing; then the file prompts say so.
-using AFX_PFNFILEDIALOG = BOOL(WINAPI*)(LPOPENFILENAMEW);
-AFX_PFNFILEDIALOG AfxGetFileDialog(HMODULE hDialogs, BOOL bOpenFileDialog);
-
 int AfxWinMain(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);
 
 #endif

@@ -268,7 +268,6 @@ public:
 
     virtual ~CCmdUI() = default;
     virtual void Enable(BOOL bOn = TRUE);
-    virtual void SetCheck(int nCheck = 1);
     // Routes the update through pTarget; with no update handler, a command without
     // a handler is disabled when bDisableIfNoHandler is set.
     BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHandler);

@@ -102,7 +102,6 @@ public:
     void UpdateWindow();
     BOOL ShowWindow(int nCmdShow);
     HWND GetDlgItem(int nID) const;
-    CWnd* GetParent() const;
     void SetWindowText(LPCWSTR lpszString);
     CString GetWindowText() const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -111,7 +110,6 @@ public:
     void CenterWindow(HWND hWndAlternateOwner = nullptr);
     CFrameWnd* GetParentFrame() const;
     BOOL IsWindowVisible() const;
-    void MoveWindow(int x, int y, int cx, int cy, BOOL bRepaint = TRUE);
 
 protected:
     // Binds this object to the window created next on this thread.

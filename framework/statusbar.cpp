@@ -14,7 +14,6 @@ public:
         m_bEnabled = bOn;
         m_pBar->EnablePane(static_cast<int>(m_nIndex), bOn);
     }
-    void SetCheck(int) override {}
 };
 
 constexpr int kTopBorder = 2;   // the etched line of CBRS_BORDER_TOP

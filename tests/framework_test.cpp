@@ -16,36 +16,36 @@ namespace {
 class Routing : public ::testing::Test
 {
 protected:
-    Routing() : tmpl(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass, &CVelmorView::runtimeClass)
+    Routing() : m_template(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass, &CVelmorView::runtimeClass)
     {
-        tmpl.AddDocument(&doc);
-        doc.AddView(&view);
-        frame.SetActiveView(&view);
+        m_template.AddDocument(&m_doc);
+        m_doc.AddView(&m_view);
+        m_frame.SetActiveView(&m_view);
     }
     ~Routing() override
     {
-        doc.RemoveView(&view);
-        tmpl.RemoveDocument(&doc);
+        m_doc.RemoveView(&m_view);
+        m_template.RemoveDocument(&m_doc);
     }
 
     CCmdTarget* TargetOf(UINT nID)
     {
         AFX_CMDHANDLERINFO info;
-        return frame.OnCmdMsg(nID, CN_COMMAND, nullptr, &info) ? info.pTarget : nullptr;
+        return m_frame.OnCmdMsg(nID, CN_COMMAND, nullptr, &info) ? info.pTarget : nullptr;
     }
 
     BOOL EnabledFromMenu(UINT nID)
     {
         CCmdUI state;
         state.m_nID = nID;
-        state.DoUpdate(&frame, TRUE);
+        state.DoUpdate(&m_frame, TRUE);
         return state.m_bEnabled;
     }
 
-    CSingleDocTemplate tmpl;
-    CVelmorDoc doc;
-    CVelmorView view;
-    CMainFrame frame;
+    CSingleDocTemplate m_template;
+    CVelmorDoc m_doc;
+    CVelmorView m_view;
+    CMainFrame m_frame;
 };
 
 TEST_F(Routing, EachCommandReachesItsObjectOrNobody)
@@ -62,7 +62,7 @@ TEST_F(Routing, EachCommandReachesItsObjectOrNobody)
     for (const Case& k : cases)
     {
         CCmdTarget* t = TargetOf(k.nID);
-        std::string who = t == &view ? "view" : t == &doc ? "doc" : t == &frame ? "frame"
+        std::string who = t == &m_view ? "view" : t == &m_doc ? "doc" : t == &m_frame ? "frame"
                         : t == &theApp ? "app" : t ? "someone else" : "nobody";
         EXPECT_EQ(who, k.who) << "command " << k.nID;
     }
@@ -89,7 +89,7 @@ TEST_F(Routing, KeyPanesFollowTheToggleState)
     auto shown = [&](UINT nID) {
         CCmdUI state;
         state.m_nID = nID;
-        state.DoUpdate(&frame, FALSE);
+        state.DoUpdate(&m_frame, FALSE);
         EXPECT_TRUE(state.m_bEnableChanged) << "pane " << nID << " has an update handler";
         return state.m_bEnabled;
     };
@@ -164,6 +164,7 @@ TEST(Strings, MenuPromptsOfTheProgram)
 
 TEST(Strings, SystemCommandPrompts)
 {
+    // The string IDs written out, as an independent check of the rule that computes them.
     struct Case { UINT cmd; UINT nID; const wchar_t* text; };
     const Case cases[] = {
         {SC_RESTORE, 61202, L"Restore the window to normal size"},
@@ -266,9 +267,9 @@ public:
     struct Report { std::wstring path; DWORD dwError; BOOL bSaving; };
     void ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL bSaving) override
     {
-        reports.push_back({lpszPathName, dwError, bSaving});
+        m_reports.push_back({lpszPathName, dwError, bSaving});
     }
-    std::vector<Report> reports;
+    std::vector<Report> m_reports;
 };
 
 // Folders nested under the temporary folder until the innermost path is longer than
@@ -284,23 +285,23 @@ public:
         for (int i = 0; path.size() <= MAX_PATH || i == 0; ++i)
         {
             m_folders.push_back(path);
-            made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+            m_made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && m_made;
             path += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + i));
         }
         m_folders.push_back(path);
-        made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && made;
+        m_made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && m_made;
     }
     ~LongFolders()
     {
-        for (const std::wstring& file : files)
+        for (const std::wstring& file : m_files)
             DeleteFileW((L"\\\\?\\" + file).c_str());
         for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
             RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
     }
     std::wstring Path(const wchar_t* name) const { return m_folders.back() + L"\\" + name; }
 
-    bool made = true;
-    std::vector<std::wstring> files;  // removed at the end
+    bool m_made = true;
+    std::vector<std::wstring> m_files;  // removed at the end
 
 private:
     std::vector<std::wstring> m_folders;
@@ -319,11 +320,11 @@ LONGLONG SizeOf(const std::wstring& path)
 TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
 {
     LongFolders deep;
-    ASSERT_TRUE(deep.made) << "the long folders";
+    ASSERT_TRUE(deep.m_made) << "the long folders";
     const std::wstring file = deep.Path(L"user data.txt"), missing = deep.Path(L"missing.txt");
     const std::wstring noFolder = deep.Path(L"no such folder\\new.txt");
     ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
-    deep.files = {file, missing};
+    deep.m_files = {file, missing};
     for (const wchar_t* prefix : {L"", L"\\\\?\\"})
     {
         SCOPED_TRACE(*prefix ? "extended" : "plain");
@@ -338,7 +339,7 @@ TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
         EXPECT_EQ(SizeOf(file), 4) << "the open changed the file";
         EXPECT_TRUE(doc.OnSaveDocument((prefix + file).c_str())) << "save";
         EXPECT_EQ(SizeOf(file), 0) << "the save did not empty the file";
-        ASSERT_TRUE(doc.reports.empty()) << "a file error for " << doc.reports[0].dwError;
+        ASSERT_TRUE(doc.m_reports.empty()) << "a file error for " << doc.m_reports[0].dwError;
 
         struct Case { std::wstring path; BOOL bSaving; DWORD dwError; };
         const Case cases[] = {
@@ -347,12 +348,12 @@ TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
         };
         for (const Case& k : cases)
         {
-            doc.reports.clear();
+            doc.m_reports.clear();
             BOOL bOK = k.bSaving ? doc.OnSaveDocument(k.path.c_str()) : doc.OnOpenDocument(k.path.c_str());
             EXPECT_FALSE(bOK);
-            ASSERT_EQ(doc.reports.size(), 1u) << (k.bSaving ? "saving" : "opening") << " reports once";
-            EXPECT_EQ(doc.reports[0].path, k.path) << "the path as given";
-            EXPECT_EQ(doc.reports[0].dwError, k.dwError);
+            ASSERT_EQ(doc.m_reports.size(), 1u) << (k.bSaving ? "saving" : "opening") << " reports once";
+            EXPECT_EQ(doc.m_reports[0].path, k.path) << "the path as given";
+            EXPECT_EQ(doc.m_reports[0].dwError, k.dwError);
         }
         EXPECT_EQ(SizeOf(missing), -1) << "opening created the missing file";
     }
@@ -445,19 +446,19 @@ protected:
     void SetUp() override
     {
         // Styled as the game's frame: without a sizing border, the control adds no grip.
-        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 300, 200, nullptr, nullptr,
+        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 300, 200, nullptr, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(m_hParent, nullptr);
-        parent.m_hWnd = m_hParent;
+        ASSERT_NE(m_parentWindow, nullptr);
+        m_parent.m_hWnd = m_parentWindow;
     }
     void TearDown() override
     {
-        parent.m_hWnd = nullptr;
-        DestroyWindow(m_hParent);
+        m_parent.m_hWnd = nullptr;
+        DestroyWindow(m_parentWindow);
     }
 
-    CWnd parent;
-    HWND m_hParent = nullptr;
+    CWnd m_parent;
+    HWND m_parentWindow = nullptr;
 };
 
 TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
@@ -465,7 +466,7 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
     {
         // The frame's own table gives the message pane and the three key panes, in order.
         CStatusBar bar;
-        ASSERT_TRUE(bar.Create(&parent));
+        ASSERT_TRUE(bar.Create(&m_parent));
         EXPECT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
         ASSERT_EQ(bar.m_panes.size(), 4u);
         const wchar_t* texts[] = {L"", L"CAP", L"NUM", L"SCRL"};
@@ -477,7 +478,7 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
     }
     {
         CStatusBar bar;
-        ASSERT_TRUE(bar.Create(&parent));
+        ASSERT_TRUE(bar.Create(&m_parent));
         const UINT missing[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, 4242};
         EXPECT_FALSE(bar.SetIndicators(missing, 3)) << "a pane without its string";
     }
@@ -488,7 +489,7 @@ TEST_F(StatusBar, PanesNeedTheirStringsAndAreSizedToThem)
 TEST_F(StatusBar, FollowsAChangeOfScale)
 {
     CStatusBar bar;
-    ASSERT_TRUE(bar.Create(&parent));
+    ASSERT_TRUE(bar.Create(&m_parent));
     ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
     const UINT start = AfxGetSystemDpi();
     const int height = bar.GetHeight(), cap = bar.m_panes[1].cxText, scrl = bar.m_panes[3].cxText;
@@ -520,7 +521,7 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
 {
     {
         CStatusBar bar;
-        ASSERT_TRUE(bar.Create(&parent));
+        ASSERT_TRUE(bar.Create(&m_parent));
         ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
         wchar_t cls[64] = {};
         GetClassNameW(bar.m_hWnd, cls, 64);
@@ -538,7 +539,7 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
         MoveWindow(bar.m_hWnd, 0, 40, 300, cy, FALSE);
         RECT rw;
         GetWindowRect(bar.m_hWnd, &rw);
-        MapWindowPoints(HWND_DESKTOP, m_hParent, reinterpret_cast<POINT*>(&rw), 2);
+        MapWindowPoints(HWND_DESKTOP, m_parentWindow, reinterpret_cast<POINT*>(&rw), 2);
         EXPECT_EQ(rw.top, 40) << "where it was put";
         EXPECT_EQ(rw.bottom - rw.top, cy);
 
@@ -597,8 +598,8 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
         // The border along the top is the framework's bar style, and takes room of its own
         // above the control's client area.
         CStatusBar withBorder, without;
-        ASSERT_TRUE(withBorder.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 1));
-        ASSERT_TRUE(without.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, 2));
+        ASSERT_TRUE(withBorder.Create(&m_parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 1));
+        ASSERT_TRUE(without.Create(&m_parent, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, 2));
         ASSERT_TRUE(withBorder.SetIndicators(CMainFrame::indicators, 4));
         ASSERT_TRUE(without.SetIndicators(CMainFrame::indicators, 4));
         EXPECT_EQ(withBorder.GetHeight(), without.GetHeight() + 2);

@@ -277,6 +277,7 @@ TEST(BoardDrawingOrder, SeamPixelBelongsToTheHigherCell)
     s.Fill(RGB(255, 255, 255));
     DrawBoard(s.Dc(), 110, 110, solved, icons);
 
+    // The neighbours within a row, written out again on purpose: an independent check.
     const int pairs[][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 12}};
     for (const auto& p : pairs)
     {

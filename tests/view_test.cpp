@@ -16,66 +16,66 @@ class ViewHandlers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_hParent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
+        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
                                     GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(m_hParent, nullptr);
-        m_parent.m_hWnd = m_hParent;
+        ASSERT_NE(m_parentWindow, nullptr);
+        m_parent.m_hWnd = m_parentWindow;
         CCreateContext context;
-        context.m_pCurrentDoc = &doc;
-        pView = new CVelmorView;
+        context.m_pCurrentDoc = &m_doc;
+        m_view = new CVelmorView;
         RECT rc{0, 0, 110, 110};
-        ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
-        ASSERT_EQ(pView->GetDocument(), &doc);
+        ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
+        ASSERT_EQ(m_view->GetDocument(), &m_doc);
         Solve();
         Validate();
     }
     void TearDown() override
     {
         m_parent.m_hWnd = nullptr;
-        DestroyWindow(m_hParent);  // the view deletes itself with its window
+        DestroyWindow(m_parentWindow);  // the view deletes itself with its window
     }
 
     void Solve()
     {
         for (int c = 0; c < kCellCount; ++c)
-            doc.m_nBoard[c] = c;
-        doc.m_nBlank = 0;
+            m_doc.m_nBoard[c] = c;
+        m_doc.m_nBlank = 0;
     }
-    void Validate() { ValidateRect(pView->m_hWnd, nullptr); }
+    void Validate() { ValidateRect(m_view->m_hWnd, nullptr); }
     bool WholeViewInvalid()
     {
         HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-        int kind = GetUpdateRgn(pView->m_hWnd, rgn, FALSE);
+        int kind = GetUpdateRgn(m_view->m_hWnd, rgn, FALSE);
         RECT box{};
         GetRgnBox(rgn, &box);
         DeleteObject(rgn);
         RECT rc;
-        GetClientRect(pView->m_hWnd, &rc);
+        GetClientRect(m_view->m_hWnd, &rc);
         return kind == SIMPLEREGION && EqualRect(&box, &rc);
     }
     bool NothingInvalid()
     {
         RECT r;
-        return !GetUpdateRect(pView->m_hWnd, &r, FALSE);
+        return !GetUpdateRect(m_view->m_hWnd, &r, FALSE);
     }
     // Sends a real press message through the window procedure and message map.
     void Press(UINT message, int x, int y, UINT flags = MK_LBUTTON)
     {
-        SendMessageW(pView->m_hWnd, message, flags, MAKELPARAM(x, y));
+        SendMessageW(m_view->m_hWnd, message, flags, MAKELPARAM(x, y));
     }
 
-    CVelmorDoc doc;
-    CVelmorView* pView = nullptr;
-    HWND m_hParent = nullptr;
+    CVelmorDoc m_doc;
+    CVelmorView* m_view = nullptr;
+    HWND m_parentWindow = nullptr;
     CWnd m_parent;
 };
 
 TEST_F(ViewHandlers, PressOnANeighbourMovesAndRepaintsAll)
 {
     Press(WM_LBUTTONDOWN, 55, 20);  // inside cell 1 at 110 x 110
-    EXPECT_EQ(doc.m_nBoard[0], 1);
-    EXPECT_EQ(doc.m_nBoard[1], 0);
-    EXPECT_EQ(doc.m_nBlank, 1) << "the pressed cell becomes the blank's";
+    EXPECT_EQ(m_doc.m_nBoard[0], 1);
+    EXPECT_EQ(m_doc.m_nBoard[1], 0);
+    EXPECT_EQ(m_doc.m_nBlank, 1) << "the pressed cell becomes the blank's";
     EXPECT_TRUE(WholeViewInvalid()) << "a move repaints the whole view";
 }
 
@@ -93,28 +93,28 @@ TEST_F(ViewHandlers, PressesThatMoveNothingRequestNoPaint)
     for (const Case& k : cases)
     {
         Press(k.message, k.x, k.y, k.flags);
-        EXPECT_EQ(doc.m_nBoard[1], 1) << k.what;
-        EXPECT_EQ(doc.m_nBlank, 0) << k.what;
+        EXPECT_EQ(m_doc.m_nBoard[1], 1) << k.what;
+        EXPECT_EQ(m_doc.m_nBlank, 0) << k.what;
         EXPECT_TRUE(NothingInvalid()) << k.what << " asked for a repaint";
     }
     Press(WM_LBUTTONDOWN, 55, 20, MK_LBUTTON | MK_SHIFT | MK_CONTROL);
-    EXPECT_EQ(doc.m_nBlank, 1) << "modifier keys make no difference";
+    EXPECT_EQ(m_doc.m_nBlank, 1) << "modifier keys make no difference";
 }
 
 TEST_F(ViewHandlers, ScrambleWorksOnASolvedBoardAndRepaints)
 {
     std::time_t before = std::time(nullptr);
-    SendMessageW(pView->m_hWnd, WM_COMMAND, ID_SCRAMBLE, 0);
+    SendMessageW(m_view->m_hWnd, WM_COMMAND, ID_SCRAMBLE, 0);
     EXPECT_TRUE(WholeViewInvalid()) << "Scramble repaints the whole view";
     CVelmorDoc expected;
     bool matched = false;
     for (std::time_t s = before; s <= before + 1 && !matched; ++s)
     {
         expected.ScrambleWithSeed(static_cast<unsigned>(s));
-        matched = std::equal(std::begin(doc.m_nBoard), std::end(doc.m_nBoard), std::begin(expected.m_nBoard));
+        matched = std::equal(std::begin(m_doc.m_nBoard), std::end(m_doc.m_nBoard), std::begin(expected.m_nBoard));
     }
     EXPECT_TRUE(matched) << "the board is the scramble of the clock's second";
-    EXPECT_EQ(doc.m_nBlank, 0);
+    EXPECT_EQ(m_doc.m_nBlank, 0);
 }
 
 // The view lists only Scramble and the left button; everything else goes on to its base
@@ -122,27 +122,27 @@ TEST_F(ViewHandlers, ScrambleWorksOnASolvedBoardAndRepaints)
 TEST_F(ViewHandlers, OtherMessagesReachTheBaseClassesAndWindows)
 {
     auto ink = [&] {
-        HDC dc = GetDC(pView->m_hWnd);
+        HDC dc = GetDC(m_view->m_hWnd);
         int n = 0;
         for (int y = 0; y < 110; ++y)
             for (int x = 0; x < 110; ++x)
                 n += GetPixel(dc, x, y) == RGB(0, 0, 0);
-        ReleaseDC(pView->m_hWnd, dc);
+        ReleaseDC(m_view->m_hWnd, dc);
         return n;
     };
     // The images the application object loads at start-up, which no unit test runs.
     for (int i = 0; i < kTileImages; ++i)
         theApp.m_hTileIcon[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(g_nTileIconID[i]));
-    HDC dc = GetDC(pView->m_hWnd);
+    HDC dc = GetDC(m_view->m_hWnd);
     RECT rc{0, 0, 110, 110};
     FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    ReleaseDC(pView->m_hWnd, dc);
+    ReleaseDC(m_view->m_hWnd, dc);
     ASSERT_EQ(ink(), 0);
-    InvalidateRect(pView->m_hWnd, nullptr, TRUE);
-    UpdateWindow(pView->m_hWnd);
+    InvalidateRect(m_view->m_hWnd, nullptr, TRUE);
+    UpdateWindow(m_view->m_hWnd);
     EXPECT_GT(ink(), 300) << "the paint drew no board outlines";
     EXPECT_TRUE(NothingInvalid()) << "the paint left the view invalid";
-    EXPECT_EQ(SendMessageW(pView->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(55, 55)), HTCLIENT) << "Windows' own answer";
+    EXPECT_EQ(SendMessageW(m_view->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(55, 55)), HTCLIENT) << "Windows' own answer";
     std::fill(std::begin(theApp.m_hTileIcon), std::end(theApp.m_hTileIcon), nullptr);
 }
 

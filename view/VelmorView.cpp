@@ -12,7 +12,8 @@ BEGIN_MESSAGE_MAP(CVelmorView, CView)
     afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
 END_MESSAGE_MAP()
 
-// The framework's view class as it is: double clicks, redraw on resizing, the window colour.
+// The framework's view class is the one the board needs (double clicks, a whole redraw on
+// resizing, the window colour), so the board view changes nothing in it.
 BOOL CVelmorView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
 void CVelmorView::OnDraw(HDC hDC)
@@ -51,7 +52,8 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
         return;
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
-    // MoveTile leaves the blank's cell to its caller: the blank is where the tile was.
+    // MoveTile leaves the blank's cell to its caller: the blank is where the tile was. Storing
+    // it after the repaint request is safe, as that paint comes from the message loop later.
     pDoc->m_nBlank = nCell;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <windows.h>
+#include <dlgs.h>
 
 #include <cstddef>
 #include <initializer_list>
@@ -79,9 +80,9 @@ bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
 constexpr wchar_t kDialogClass[] = L"#32770";
 // A message box's text is the static with this ID, in Windows and in Wine alike.
 constexpr int kMessageBoxTextId = 0xFFFF;
-// Wine gives a message box's icon static this ID, and keeps it visible even in a box that
-// shows no icon.
-constexpr int kMessageBoxIconId = 1088;
+// Wine gives a message box's icon static the common dialogs' first static ID (1088), and
+// keeps it visible even in a box that shows no icon.
+constexpr int kMessageBoxIconId = stc1;
 
 std::wstring ClassName(HWND hwnd);
 // Visible top-level windows of the process, in z-order.

@@ -571,8 +571,7 @@ TEST_F(FilesErrors, OpeningAHeldFileReportsItAndKeepsTheDocument)
     EXPECT_TRUE(HasBytes(heldPath, "held"));
 }
 
-// Wine's dialogs refuse a folder or a file that does not exist themselves, with a box of
-// their own, so the framework never sees such a name.
+// Where the common dialogs' library cannot be loaded, Ctrl+O and Ctrl+S say so.
 TEST_F(FilesErrors, WithoutTheDialogLibraryOpenAndSaveSaySo)
 {
     drv::DllSwitchedOff noDialogs(L"velmor.exe", L"comdlg32");
@@ -587,6 +586,8 @@ TEST_F(FilesErrors, WithoutTheDialogLibraryOpenAndSaveSaySo)
     }
 }
 
+// Wine's dialogs refuse a folder or a file that does not exist themselves, with a box of
+// their own, so the framework never sees such a name.
 TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 {
     e2e::TempDir dir;
