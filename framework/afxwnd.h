@@ -37,6 +37,23 @@ UINT AfxGetSystemDpi();
 UINT AfxGetWindowDpi(HWND hWnd);
 // A length given at 96 dots per inch, at nDpi.
 inline int AfxScaleForDpi(int n, UINT nDpi) { return MulDiv(n, static_cast<int>(nDpi), USER_DEFAULT_SCREEN_DPI); }
+// The system's fonts and metrics at nDpi; FALSE where the system has them only at its own
+// scale (before Windows 10).
+BOOL AfxGetNonClientMetricsForDpi(NONCLIENTMETRICSW& ncm, UINT nDpi);
+
+namespace afx {
+
+// A function of a system library, or null where the library is missing or the system is
+// too old to have the function.
+template <class Pfn> Pfn SystemFunction(HMODULE hModule, const char* pszName)
+{
+    if (!hModule)
+        return nullptr;
+    // Through void*: the real type is known here, not the generic one GetProcAddress returns.
+    return reinterpret_cast<Pfn>(reinterpret_cast<void*>(GetProcAddress(hModule, pszName)));
+}
+
+} // namespace afx
 
 // Registers a window class of the framework's window procedure under lpszName, unless it
 // is registered already; a nonzero nIconID gives it that icon, large and small.

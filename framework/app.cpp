@@ -11,19 +11,6 @@ bool IsIdleMessage(const MSG& msg)
     return msg.message != WM_PAINT && msg.message != 0x0118 /* system caret blink timer */;
 }
 
-using PFNFILEDIALOG = BOOL(WINAPI*)(LPOPENFILENAMEW);
-
-// The Open (bOpenFileDialog) or Save As dialog's function in the loaded dialog library, or
-// null when the library or the function is missing.
-PFNFILEDIALOG FileDialogFunction(HMODULE hDialogs, BOOL bOpenFileDialog)
-{
-    if (!hDialogs)
-        return nullptr;
-    // Through void*: the real type is known here, not the generic one GetProcAddress returns.
-    return reinterpret_cast<PFNFILEDIALOG>(reinterpret_cast<void*>(
-        GetProcAddress(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW")));
-}
-
 } // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -295,7 +282,9 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     // The dialog library is loaded on first use, so a game that never opens it starts lighter.
     static HMODULE hDialogs = LoadLibraryW(L"comdlg32.dll");
-    PFNFILEDIALOG pfn = FileDialogFunction(hDialogs, bOpenFileDialog);
+    using PfnFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    auto pfn =
+        afx::SystemFunction<PfnFileDialog>(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW");
     if (!pfn)
     {
         AfxMessageBox(AFX_IDP_FAILED_FILE_DIALOG, MB_OK | MB_ICONEXCLAMATION);

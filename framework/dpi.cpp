@@ -4,20 +4,13 @@
 
 namespace {
 
+using afx::SystemFunction;
 using PfnGetDpiForSystem = UINT(WINAPI*)();
 using PfnGetDpiForWindow = UINT(WINAPI*)(HWND);
 using PfnGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using PfnSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-
-// A function of a system library, or null where the system is too old to have it.
-template <class Pfn> Pfn SystemFunction(HMODULE hModule, const char* pszName)
-{
-    if (!hModule)
-        return nullptr;
-    // Through void*: the real type is known here, not the generic one GetProcAddress returns.
-    return reinterpret_cast<Pfn>(reinterpret_cast<void*>(GetProcAddress(hModule, pszName)));
-}
 
 HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
 
@@ -58,4 +51,12 @@ UINT AfxGetWindowDpi(HWND hWnd)
             return y;
     }
     return AfxGetSystemDpi();
+}
+
+BOOL AfxGetNonClientMetricsForDpi(NONCLIENTMETRICSW& ncm, UINT nDpi)
+{
+    static const auto pfn = SystemFunction<PfnSystemParametersInfoForDpi>(User32(), "SystemParametersInfoForDpi");
+    ncm = NONCLIENTMETRICSW{};
+    ncm.cbSize = sizeof(ncm);
+    return pfn && pfn(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, nDpi);
 }

@@ -137,12 +137,8 @@ void CStatusBar::SetDpi(UINT nDpi)
 {
     if (nDpi == m_nDpi || !m_hWnd)
         return;
-    using PfnSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-    static const auto pfn = reinterpret_cast<PfnSystemParametersInfoForDpi>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof(ncm);
-    if (!pfn || !pfn(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, nDpi))
+    NONCLIENTMETRICSW ncm;
+    if (!AfxGetNonClientMetricsForDpi(ncm, nDpi))
         return;
     HFONT hFont = CreateFontIndirectW(&ncm.lfStatusFont);
     if (!hFont)

@@ -114,13 +114,7 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "outer height at " << m_dpi << " DPI";
 
     // The status bar along the bottom, the view above it, the whole board inside the view.
-    const RECT client = drv::ClientRect(m_app.Frame());
-    const POINT origin = drv::ClientToScreenPt(m_app.Frame(), POINT{0, 0});
-    const RECT bar = drv::WindowRect(m_app.StatusBar()), view = drv::WindowRect(m_app.View());
-    EXPECT_EQ(bar.left, origin.x);
-    EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
-    EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
-    EXPECT_EQ(view.bottom, bar.top) << "the view ends where the bar begins";
+    EXPECT_EQ(m_app.LayoutFault(), "") << "at " << m_dpi << " DPI";
     const RECT inside = drv::ClientRect(m_app.View());
     const int cx = e2e::ToUnits(inside.right, m_dpi) / 2, cy = e2e::ToUnits(inside.bottom, m_dpi) / 2;
     EXPECT_GE(cx - 48, 0) << "the board's left corner is cut off";

@@ -316,6 +316,26 @@ Velmor::~Velmor()
 HWND Velmor::View() const { return m_frame ? GetDlgItem(m_frame, AFX_IDW_PANE_FIRST) : nullptr; }
 HWND Velmor::StatusBar() const { return m_frame ? GetDlgItem(m_frame, AFX_IDW_STATUS_BAR) : nullptr; }
 
+std::string Velmor::LayoutFault() const
+{
+    const RECT client = drv::ClientRect(m_frame);
+    const POINT origin = drv::ClientToScreenPt(m_frame, POINT{0, 0});
+    const RECT bar = drv::WindowRect(StatusBar()), view = drv::WindowRect(View());
+    std::ostringstream faults;
+    auto expect = [&](bool ok, const char* what, long got) {
+        if (!ok)
+            faults << what << " (got " << got << "); ";
+    };
+    expect(bar.left == origin.x, "the bar starts at the client area's left edge", bar.left - origin.x);
+    expect(bar.right == origin.x + client.right, "the bar spans the width", bar.right - origin.x);
+    expect(bar.bottom == origin.y + client.bottom, "the bar sits at the bottom", bar.bottom - origin.y);
+    expect(bar.bottom - bar.top > 10, "the bar has a height of its own", bar.bottom - bar.top);
+    expect(view.top == origin.y, "the view starts at the client area's top", view.top - origin.y);
+    expect(view.bottom == bar.top, "the view ends where the bar begins", view.bottom - bar.top);
+    expect(view.right - view.left == client.right, "the view spans the width", view.right - view.left);
+    return faults.str();
+}
+
 bool Velmor::ReadBoard(Board& board, std::string* why) { return ReadBoardOf(View(), board, why); }
 
 bool ReadBoardOf(HWND view, Board& board, std::string* why)

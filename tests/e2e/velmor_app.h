@@ -86,6 +86,10 @@ public:
     HWND Frame() const { return m_frame; }
     HWND View() const;
     HWND StatusBar() const;
+    // What is wrong with the frame's layout, empty when nothing is: the status bar along the
+    // bottom of the client area, across its width and with a height of its own, and the view
+    // filling the rest.
+    std::string LayoutFault() const;
     // The board as drawn on the screen, matched cell by cell against the tile images;
     // false (with the reason in *why) when a cell matches no image.
     bool ReadBoard(Board& board, std::string* why = nullptr);

@@ -113,16 +113,7 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_NE(GetWindowLongW(m_app.View(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
 
     // The status bar lies along the bottom of the client area; the view fills the rest.
-    const RECT client = drv::ClientRect(m_app.Frame());
-    const POINT origin = drv::ClientToScreenPt(m_app.Frame(), POINT{0, 0});
-    const RECT bar = drv::WindowRect(m_app.StatusBar()), view = drv::WindowRect(m_app.View());
-    EXPECT_EQ(bar.left, origin.x);
-    EXPECT_EQ(bar.right, origin.x + client.right) << "the bar spans the width";
-    EXPECT_EQ(bar.bottom, origin.y + client.bottom) << "the bar sits at the bottom";
-    EXPECT_GT(bar.bottom - bar.top, 10) << "the bar has a height of its own";
-    EXPECT_EQ(view.top, origin.y);
-    EXPECT_EQ(view.bottom, bar.top) << "the view ends where the bar begins";
-    EXPECT_EQ(view.right - view.left, client.right);
+    EXPECT_EQ(m_app.LayoutFault(), "");
 
     // Its look: an etched line along the top, and no size grip in the corner (with the
     // Scroll Lock pane there blank). The line is the bar's border, outside the control's
