@@ -19,25 +19,24 @@ const wchar_t kPriceText[] =
     L"Send $5.00 to Velmor Works,\n"
     L"1 Example Lane, Sample Town, EX 00000.\n";
 
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 const UINT CMainFrame::indicators[4] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     afx::OnWmCreate<&CMainFrame::OnCreate>(),
     afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
     afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
     afx::OnWmDpiChanged<&CMainFrame::OnDpiChanged>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CMainFrame::~CMainFrame() = default;
 
-SIZE CMainFrame::SizeForDpi(UINT nDpi)
-{
-    return SIZE{AfxScaleForDpi(kWidth, nDpi), AfxScaleForDpi(kHeight, nDpi)};
-}
+SIZE CMainFrame::SizeForDpi(UINT nDpi) { return SIZE{AfxScaleForDpi(kWidth, nDpi), AfxScaleForDpi(kHeight, nDpi)}; }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -79,12 +78,6 @@ void CMainFrame::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void CMainFrame::OnInstructions()
-{
-    MessageBox(kInstructionsText, kInstructionsCaption, MB_OK);
-}
+void CMainFrame::OnInstructions() { MessageBox(kInstructionsText, kInstructionsCaption, MB_OK); }
 
-void CMainFrame::OnPrice()
-{
-    MessageBox(kPriceText, kPriceCaption, MB_OK);
-}
+void CMainFrame::OnPrice() { MessageBox(kPriceText, kPriceCaption, MB_OK); }

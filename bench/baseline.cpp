@@ -15,9 +15,9 @@ namespace {
 
 // Tile k's up and down images at k and 13 + k.
 const int kImageID[kTileImages] = {
-    IDI_TILE0_UP,   IDI_TILE1_UP,   IDI_TILE2_UP,   IDI_TILE3_UP,   IDI_TILE4_UP,    IDI_TILE5_UP,    IDI_TILE6_UP,
-    IDI_TILE7_UP,   IDI_TILE8_UP,   IDI_TILE9_UP,   IDI_TILE10_UP,  IDI_TILE11_UP,   IDI_TILE12_UP,   IDI_TILE0_DOWN,
-    IDI_TILE1_DOWN, IDI_TILE2_DOWN, IDI_TILE3_DOWN, IDI_TILE4_DOWN, IDI_TILE5_DOWN,  IDI_TILE6_DOWN,  IDI_TILE7_DOWN,
+    IDI_TILE0_UP,   IDI_TILE1_UP,   IDI_TILE2_UP,    IDI_TILE3_UP,    IDI_TILE4_UP,    IDI_TILE5_UP,   IDI_TILE6_UP,
+    IDI_TILE7_UP,   IDI_TILE8_UP,   IDI_TILE9_UP,    IDI_TILE10_UP,   IDI_TILE11_UP,   IDI_TILE12_UP,  IDI_TILE0_DOWN,
+    IDI_TILE1_DOWN, IDI_TILE2_DOWN, IDI_TILE3_DOWN,  IDI_TILE4_DOWN,  IDI_TILE5_DOWN,  IDI_TILE6_DOWN, IDI_TILE7_DOWN,
     IDI_TILE8_DOWN, IDI_TILE9_DOWN, IDI_TILE10_DOWN, IDI_TILE11_DOWN, IDI_TILE12_DOWN,
 };
 const UINT kKeyPaneID[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -174,14 +174,12 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         case ID_APP_EXIT: DestroyWindow(hwnd); return 0;
         }
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int show)
 {

@@ -20,7 +20,11 @@ namespace {
 
 double NowMs()
 {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
@@ -72,7 +76,11 @@ bool RowDrawn(HWND view)
     return drawn;
 }
 
-struct RunFigures { double startupMs = 0, clickMs = 0, peakKiB = 0; bool ok = false; };
+struct RunFigures
+{
+    double startupMs = 0, clickMs = 0, peakKiB = 0;
+    bool ok = false;
+};
 
 // Start-up to a readable board, then one click until the board on screen changes.
 RunFigures RunOnce(const std::wstring& exe)
@@ -197,7 +205,7 @@ void Row(const char* name, double velmor, double baseline, const char* unit, con
                 baseline > 0 ? velmor / baseline : 0.0, goal);
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

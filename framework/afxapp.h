@@ -25,7 +25,16 @@ HINSTANCE AfxGetResourceHandle();
 class CCommandLineInfo : public CObject
 {
 public:
-    enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+    enum ShellCommand
+    {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileDDE,
+        AppUnregister,
+        FileNothing = -1
+    };
 
     // Called for each argument; bFlag when it began with '/' or '-' (which is stripped).
     virtual void ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLast);

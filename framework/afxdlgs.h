@@ -100,7 +100,7 @@ private:
     DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
     int m_cyBar = 0;
     UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;  // the scale the bar is laid out for
-    HFONT m_hFont = nullptr;               // set by SetDpi, owned
+    HFONT m_hFont = nullptr;                // set by SetDpi, owned
 };
 
 #endif

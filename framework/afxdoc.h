@@ -39,7 +39,11 @@ CString AfxFileSystemPath(LPCWSTR lpszPath);
 class CArchive
 {
 public:
-    enum Mode { store = 0, load = 1 };
+    enum Mode
+    {
+        store = 0,
+        load = 1
+    };
     CArchive(HANDLE hFile, UINT nMode) : m_hFile(hFile), m_nMode(nMode) {}
     BOOL IsStoring() const { return m_nMode == store; }
     BOOL IsLoading() const { return m_nMode == load; }
@@ -108,7 +112,16 @@ class CDocTemplate : public CCmdTarget
     DECLARE_DYNAMIC(CDocTemplate)
 
 public:
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    enum DocStringIndex
+    {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
 
     CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                  const CRuntimeClass* pViewClass);

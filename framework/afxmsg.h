@@ -58,8 +58,7 @@ namespace afx {
 template <class T> CObject* CreateObjectOf() { return new T; }
 
 // A run-time class record that can create T.
-template <class T>
-constexpr CRuntimeClass DynamicClass(const char* name, const CRuntimeClass* base)
+template <class T> constexpr CRuntimeClass DynamicClass(const char* name, const CRuntimeClass* base)
 {
     return CRuntimeClass{name, base, &CreateObjectOf<T>};
 }
@@ -70,24 +69,22 @@ constexpr CRuntimeClass AbstractClass(const char* name, const CRuntimeClass* bas
     return CRuntimeClass{name, base, nullptr};
 }
 
-} // namespace afx
+}  // namespace afx
 
 // In a class body: the class's run-time class record. DECLARE_DYNCREATE says that the
 // class is created from its record (a frame, view or document that a template makes).
-#define DECLARE_DYNAMIC(theClass)                                   \
-public:                                                             \
-    static const CRuntimeClass runtimeClass;                        \
+#define DECLARE_DYNAMIC(theClass)            \
+public:                                      \
+    static const CRuntimeClass runtimeClass; \
     const CRuntimeClass* GetRuntimeClass() const override;
 #define DECLARE_DYNCREATE(theClass) DECLARE_DYNAMIC(theClass)
 
 // In the class's source file: its record, naming the base class.
-#define IMPLEMENT_DYNAMIC(theClass, baseClass)                      \
-    const CRuntimeClass theClass::runtimeClass =                    \
-        afx::AbstractClass(#theClass, &baseClass::runtimeClass);    \
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                            \
+    const CRuntimeClass theClass::runtimeClass = afx::AbstractClass(#theClass, &baseClass::runtimeClass); \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return &runtimeClass; }
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                    \
-    const CRuntimeClass theClass::runtimeClass =                    \
-        afx::DynamicClass<theClass>(#theClass, &baseClass::runtimeClass); \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                                   \
+    const CRuntimeClass theClass::runtimeClass = afx::DynamicClass<theClass>(#theClass, &baseClass::runtimeClass); \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return &runtimeClass; }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +121,11 @@ struct AFX_CMDHANDLERINFO
 class CPoint : public POINT
 {
 public:
-    CPoint(int x0 = 0, int y0 = 0) { x = x0; y = y0; }
+    CPoint(int x0 = 0, int y0 = 0)
+    {
+        x = x0;
+        y = y0;
+    }
 };
 
 namespace afx {
@@ -203,6 +204,7 @@ template <UINT nFirst, UINT nLast, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnUpdate
 }
 
 // Window message entries, one per handler signature.
+// clang-format off
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessageVoid() { return {nMsg, 0, 0, 0, &ThunkVoid<Pfn>}; }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmCreate() { return {WM_CREATE, 0, 0, 0, &ThunkCreate<Pfn>}; }
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmPaint() { return OnMessageVoid<WM_PAINT, Pfn>(); }
@@ -219,24 +221,27 @@ template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmDpiChanged() { return {WM_DPI
 // LRESULT OnX(WPARAM, LPARAM), for framework-private messages.
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessage() { return {nMsg, 0, 0, 0, &ThunkRaw<Pfn>}; }
 
+// clang-format on
+
 // Closes a table, so that a class with no entries of its own still has one; not counted.
 constexpr AFX_MSGMAP_ENTRY EndOfMap() { return {0, 0, 0, 0, nullptr}; }
 
 // A table that ends with EndOfMap, chained to the base class's.
-template <std::size_t N>
-constexpr AFX_MSGMAP MessageMap(const AFX_MSGMAP* pBase, const AFX_MSGMAP_ENTRY (&entries)[N])
+template <std::size_t N> constexpr AFX_MSGMAP MessageMap(const AFX_MSGMAP* pBase, const AFX_MSGMAP_ENTRY (&entries)[N])
 {
     return AFX_MSGMAP{pBase, N > 1 ? entries : nullptr, N - 1};
 }
 
-} // namespace afx
+}  // namespace afx
 
 // In a class body: the class's message map.
-#define DECLARE_MESSAGE_MAP()                                       \
-public:                                                             \
-    static const AFX_MSGMAP* GetThisMessageMap();                   \
+#define DECLARE_MESSAGE_MAP()                     \
+public:                                           \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
+// Each map's braces open in BEGIN and close in END, which the formatter cannot follow.
+// clang-format off
 // In the class's source file, around its entries, one per line and each followed by a
 // comma; the base class's map is chained after them.
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                      \
@@ -252,6 +257,7 @@ public:                                                             \
             afx::MessageMap(TheBaseClass::GetThisMessageMap(), entries); \
         return &map;                                                \
     }
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Command targets and command enabling

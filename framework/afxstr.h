@@ -26,7 +26,7 @@ namespace afx {
 void* Allocate(std::size_t nBytes);
 void Free(void* p);
 
-} // namespace afx
+}  // namespace afx
 
 class CString
 {
@@ -59,7 +59,11 @@ public:
     bool empty() const { return m_n == 0; }
     void clear() { resize(0); }
     const wchar_t* c_str() const { return m_p ? m_p : L""; }
-    wchar_t* data() { Reserve(m_n); return m_p; }
+    wchar_t* data()
+    {
+        Reserve(m_n);
+        return m_p;
+    }
     wchar_t operator[](std::size_t i) const { return m_p[i]; }
     wchar_t& operator[](std::size_t i) { return m_p[i]; }
 
@@ -185,13 +189,16 @@ private:
     std::size_t m_cap = 0;
 };
 
-template <class T>
-class CArray
+template <class T> class CArray
 {
 public:
     CArray() = default;
     explicit CArray(std::size_t n) { resize(n); }
-    CArray(const CArray& a) { for (const T& t : a) push_back(t); }
+    CArray(const CArray& a)
+    {
+        for (const T& t : a)
+            push_back(t);
+    }
     CArray& operator=(const CArray& a)
     {
         if (this != &a)

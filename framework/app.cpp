@@ -11,7 +11,7 @@ bool IsIdleMessage(const MSG& msg)
     return msg.message != WM_PAINT && msg.message != 0x0118 /* system caret blink timer */;
 }
 
-} // namespace
+}  // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
@@ -19,9 +19,11 @@ HINSTANCE AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     afx::OnCommand<ID_APP_EXIT, &CWinApp::OnAppExit>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CWinApp::CWinApp(LPCWSTR lpszAppName)
 {
@@ -232,15 +234,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
     case CCommandLineInfo::FileDDE:  // no DDE conversation is offered: start as usual
         OnFileNew();
         return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
     case CCommandLineInfo::AppUnregister:
         // Nothing is printed and nothing was registered: these requests end the program quietly.
         return FALSE;
-    case CCommandLineInfo::FileNothing:
-        break;
+    case CCommandLineInfo::FileNothing: break;
     }
     return TRUE;
 }
@@ -283,8 +283,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     // The dialog library is loaded on first use, so a game that never opens it starts lighter.
     static HMODULE hDialogs = LoadLibraryW(L"comdlg32.dll");
     using PfnFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEW);
-    auto pfn =
-        afx::SystemFunction<PfnFileDialog>(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW");
+    auto pfn = afx::SystemFunction<PfnFileDialog>(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW");
     if (!pfn)
     {
         AfxMessageBox(AFX_IDP_FAILED_FILE_DIALOG, MB_OK | MB_ICONEXCLAMATION);
@@ -295,7 +294,6 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
         fileName = buffer.data();
     return bOK;
 }
-
 
 BOOL CWinApp::SaveAllModified()
 {

@@ -32,7 +32,7 @@ TemplateInfo ReadTemplate(const void* pTemplate)
     return info;
 }
 
-} // namespace
+}  // namespace
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -63,10 +63,12 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     afx::OnCommand<IDOK, &CDialog::OnOK>(),
     afx::OnCommand<IDCANCEL, &CDialog::OnCancel>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 

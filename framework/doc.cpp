@@ -1,7 +1,6 @@
 // Documents: title, path, modified flag, and the standard file commands.
 #include "afxwin.h"
 
-
 namespace {
 
 CString FullPathOf(LPCWSTR lpszPath)
@@ -29,7 +28,7 @@ CString FileNameOf(const CString& path)
     return pos == CString::npos ? path : path.substr(pos + 1);
 }
 
-} // namespace
+}  // namespace
 
 CString AfxExtendedPath(const CString& strFullPath)
 {
@@ -50,11 +49,13 @@ CString AfxFileSystemPath(LPCWSTR lpszPath) { return AfxExtendedPath(FullPathOf(
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     afx::OnCommand<ID_FILE_CLOSE, &CDocument::OnFileClose>(),
     afx::OnCommand<ID_FILE_SAVE, &CDocument::OnFileSave>(),
     afx::OnCommand<ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CDocument::~CDocument()
 {
@@ -249,7 +250,11 @@ void CDocument::OnFileSaveAs() { DoSave(nullptr); }
 
 UINT AfxFileErrorPromptID(DWORD dwError)
 {
-    static const struct { DWORD dwError; UINT nID; } table[] = {
+    static const struct
+    {
+        DWORD dwError;
+        UINT nID;
+    } table[] = {
         {ERROR_SUCCESS, AFX_IDP_FILE_NONE},
         {ERROR_FILE_NOT_FOUND, AFX_IDP_FILE_NOT_FOUND},
         {ERROR_PATH_NOT_FOUND, AFX_IDP_FILE_BAD_PATH},

@@ -8,8 +8,7 @@ IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
-{
-}
+{}
 
 void CDocTemplate::LoadTemplate() { m_strDocStrings = AfxLoadString(m_nIDResource); }
 
@@ -82,10 +81,7 @@ BOOL CDocTemplate::SaveAllModified()
     return !pDoc || pDoc->SaveModified();
 }
 
-CSingleDocTemplate::~CSingleDocTemplate()
-{
-    delete m_pOnlyDoc;
-}
+CSingleDocTemplate::~CSingleDocTemplate() { delete m_pOnlyDoc; }
 
 void CSingleDocTemplate::AddDocument(CDocument* pDoc)
 {

@@ -22,7 +22,7 @@ PfnGetDpiForMonitor GetDpiForMonitorFn()
     return pfn;
 }
 
-} // namespace
+}  // namespace
 
 UINT AfxGetSystemDpi()
 {

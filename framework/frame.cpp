@@ -22,10 +22,11 @@ UINT KeyOfIndicator(UINT nID)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnWmCreate<&CFrameWnd::OnCreate>(),
     afx::OnWmSize<&CFrameWnd::OnSize>(),
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
     afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CFrameWnd::~CFrameWnd() = default;
 
@@ -50,9 +52,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_hMenuDefault = LoadMenuW(hInst, MAKEINTRESOURCEW(nIDResource));
     m_hAccelTable = LoadAcceleratorsW(hInst, MAKEINTRESOURCEW(nIDResource));
     // On failure the window, if it was made, is gone and this object with it.
-    return CreateEx(0, lpszClass, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault,
-                    pContext);
+    return CreateEx(0, lpszClass, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault, pContext);
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
@@ -139,10 +140,7 @@ void CFrameWnd::OnSetFocus()
         ::SetFocus(m_pViewActive->m_hWnd);
 }
 
-CDocument* CFrameWnd::GetActiveDocument() const
-{
-    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
-}
+CDocument* CFrameWnd::GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
 
 void CFrameWnd::OnClose()
 {
@@ -249,10 +247,7 @@ void CFrameWnd::SetMessageText(const CString& text)
         pBar->SetPaneText(0, text);
 }
 
-void CFrameWnd::SetMessageText(UINT nID)
-{
-    SetMessageText(nID ? AfxExtractPrompt(AfxLoadString(nID)) : CString());
-}
+void CFrameWnd::SetMessageText(UINT nID) { SetMessageText(nID ? AfxExtractPrompt(AfxLoadString(nID)) : CString()); }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
@@ -313,12 +308,6 @@ void CFrameWnd::OnIdleUpdateCmdUI()
         pBar->OnUpdateCmdUI(this);
 }
 
-CString AfxExtractPrompt(const CString& strCommand)
-{
-    return strCommand.substr(0, strCommand.find(L'\n'));
-}
+CString AfxExtractPrompt(const CString& strCommand) { return strCommand.substr(0, strCommand.find(L'\n')); }
 
-UINT AfxSysCommandPromptID(UINT nSysCommand)
-{
-    return AFX_IDS_SCFIRST + ((nSysCommand & 0xFFF0) - 0xF000) / 16;
-}
+UINT AfxSysCommandPromptID(UINT nSysCommand) { return AFX_IDS_SCFIRST + ((nSysCommand & 0xFFF0) - 0xF000) / 16; }

@@ -43,15 +43,17 @@ HFONT BarFont(HWND hBar, HFONT* phCreated)
     return *phCreated ? *phCreated : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CStatusBar, CWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CStatusBar, CWnd)
     afx::OnWmNcCalcSize<&CStatusBar::OnNcCalcSize>(),
     afx::OnWmNcPaint<&CStatusBar::OnNcPaint>(),
     afx::OnWmSize<&CStatusBar::OnSize>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
@@ -78,7 +80,8 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
         ::DestroyWindow(hWnd);
         return FALSE;
     }
-    SetWindowPos(hWnd, nullptr, 0, 0, rc.right - rc.left, m_cyBar, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hWnd, nullptr, 0, 0, rc.right - rc.left, m_cyBar,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 

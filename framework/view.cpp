@@ -9,16 +9,18 @@ LPCWSTR RegisterViewClass()
     return AfxRegisterClassOnce(L"VelmorView", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_WINDOW);
 }
 
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CView, CWnd)
     afx::OnWmCreate<&CView::OnCreate>(),
     afx::OnWmPaint<&CView::OnPaint>(),
     afx::OnCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd>(),
     afx::OnUpdateCommandRange<ID_NEXT_PANE, ID_PREV_PANE, &CView::OnUpdateNextPaneMenu>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 CView::~CView()
 {

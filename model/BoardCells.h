@@ -10,9 +10,8 @@ inline constexpr int kCellCount = 13;
 // The fifteen shared edges: slanted sides within a row, and each up cell's base.
 inline constexpr int kEdgeCount = 15;
 inline constexpr int kBoardEdges[kEdgeCount][2] = {
-    {0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4},
-    {3, 8}, {4, 5}, {5, 6}, {5, 10}, {6, 7},
-    {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
+    {0, 1},  {0, 4}, {1, 2},  {2, 6}, {3, 4},  {3, 8},   {4, 5},   {5, 6},
+    {5, 10}, {6, 7}, {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
 };
 
 #endif

@@ -7,12 +7,14 @@ namespace {
 
 constexpr int kScrambleSwaps = 16;
 
-} // namespace
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CVelmorDoc, CDocument)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CVelmorDoc, CDocument)
 END_MESSAGE_MAP()
+// clang-format on
 
 CVelmorDoc::CVelmorDoc()
 {
@@ -33,15 +35,9 @@ CVelmorDoc::~CVelmorDoc() = default;
 void CVelmorDoc::Serialize(CArchive&) {}
 
 // File New keeps the board as it is: only the framework's part, the path and the flag, is reset.
-BOOL CVelmorDoc::OnNewDocument()
-{
-    return CDocument::OnNewDocument() ? TRUE : FALSE;
-}
+BOOL CVelmorDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }
 
-void CVelmorDoc::Scramble()
-{
-    ScrambleWithSeed(static_cast<unsigned int>(std::time(nullptr)));
-}
+void CVelmorDoc::Scramble() { ScrambleWithSeed(static_cast<unsigned int>(std::time(nullptr))); }
 
 void CVelmorDoc::ScrambleWithSeed(unsigned int nSeed)
 {

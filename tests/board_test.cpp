@@ -44,7 +44,7 @@ TEST(Adjacency, HasExactlyTheFifteenEdgesBothWays)
     CVelmorDoc doc;
     // Written out again on purpose: an independent check of the edge table the game uses.
     const std::set<std::pair<int, int>> edges = {
-        {0, 1}, {0, 4}, {1, 2}, {2, 6}, {3, 4}, {3, 8}, {4, 5}, {5, 6},
+        {0, 1},  {0, 4}, {1, 2},  {2, 6}, {3, 4},  {3, 8},   {4, 5},   {5, 6},
         {5, 10}, {6, 7}, {7, 12}, {8, 9}, {9, 10}, {10, 11}, {11, 12},
     };
     int nTrue = 0;
@@ -85,7 +85,11 @@ TEST(Adjacency, OnlyCells4_5_6_10HaveThreeNeighbours)
 
 TEST(Random, MatchesTheRuntimeGeneratorsFirstResults)
 {
-    struct Case { unsigned seed; int first, second; };
+    struct Case
+    {
+        unsigned seed;
+        int first, second;
+    };
     for (Case k : {Case{1, 41, 18467}, Case{0, 38, 7719}})
     {
         CBoardRandom r;
@@ -97,7 +101,11 @@ TEST(Random, MatchesTheRuntimeGeneratorsFirstResults)
 
 TEST(Scramble, SeededBoardsAreTheKnownOnes)
 {
-    struct Case { unsigned seed; Board board; };
+    struct Case
+    {
+        unsigned seed;
+        Board board;
+    };
     const Case cases[] = {
         {1, {0, 1, 6, 4, 2, 9, 8, 10, 3, 7, 5, 12, 11}},
         {0, {0, 8, 3, 7, 6, 4, 2, 9, 1, 5, 10, 12, 11}},
@@ -159,10 +167,14 @@ TEST(Scramble, SameSecondDealsSameBoardWhateverHappenedBetween)
 
 TEST(MoveTile, RefusesWhatIsNotANeighbourOfTheBlank)
 {
-    struct Case { int blank; int cell; };
+    struct Case
+    {
+        int blank;
+        int cell;
+    };
     const Case cases[] = {
-        {0, -1}, {0, 13}, {0, 0}, {0, 5}, {0, 2}, {0, 12},
-        {4, 4}, {4, 1}, {4, 8}, {12, 6}, {6, 1}, {10, 4}, {5, -100}, {5, 1000},
+        {0, -1}, {0, 13}, {0, 0},  {0, 5}, {0, 2},  {0, 12},   {4, 4},
+        {4, 1},  {4, 8},  {12, 6}, {6, 1}, {10, 4}, {5, -100}, {5, 1000},
     };
     for (const Case& k : cases)
     {
@@ -260,4 +272,4 @@ TEST(Document, NewAndOpenKeepTheBoardAndSerializeTouchesNothing)
     DeleteFileW(path);
 }
 
-} // namespace
+}  // namespace

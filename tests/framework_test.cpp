@@ -16,7 +16,8 @@ namespace {
 class Routing : public ::testing::Test
 {
 protected:
-    Routing() : m_template(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass, &CVelmorView::runtimeClass)
+    Routing()
+        : m_template(IDR_MAINFRAME, &CVelmorDoc::runtimeClass, &CMainFrame::runtimeClass, &CVelmorView::runtimeClass)
     {
         m_template.AddDocument(&m_doc);
         m_doc.AddView(&m_view);
@@ -50,32 +51,43 @@ protected:
 
 TEST_F(Routing, EachCommandReachesItsObjectOrNobody)
 {
-    struct Case { UINT nID; const char* who; };
+    struct Case
+    {
+        UINT nID;
+        const char* who;
+    };
     const Case cases[] = {
-        {ID_SCRAMBLE, "view"},     {ID_NEXT_PANE, "view"},   {ID_PREV_PANE, "view"},
-        {ID_FILE_SAVE, "doc"},     {ID_FILE_SAVE_AS, "doc"}, {ID_FILE_CLOSE, "doc"},
-        {ID_INSTRUCTIONS, "frame"}, {ID_PRICE, "frame"},
-        {ID_APP_ABOUT, "app"},     {ID_FILE_NEW, "app"},     {ID_FILE_OPEN, "app"}, {ID_APP_EXIT, "app"},
-        {ID_EDIT_UNDO, "nobody"},  {ID_EDIT_CUT, "nobody"},  {ID_EDIT_COPY, "nobody"},
-        {ID_EDIT_PASTE, "nobody"}, {ID_HELP, "nobody"},      {12345, "nobody"},
+        {ID_SCRAMBLE, "view"},    {ID_NEXT_PANE, "view"},  {ID_PREV_PANE, "view"},     {ID_FILE_SAVE, "doc"},
+        {ID_FILE_SAVE_AS, "doc"}, {ID_FILE_CLOSE, "doc"},  {ID_INSTRUCTIONS, "frame"}, {ID_PRICE, "frame"},
+        {ID_APP_ABOUT, "app"},    {ID_FILE_NEW, "app"},    {ID_FILE_OPEN, "app"},      {ID_APP_EXIT, "app"},
+        {ID_EDIT_UNDO, "nobody"}, {ID_EDIT_CUT, "nobody"}, {ID_EDIT_COPY, "nobody"},   {ID_EDIT_PASTE, "nobody"},
+        {ID_HELP, "nobody"},      {12345, "nobody"},
     };
     for (const Case& k : cases)
     {
         CCmdTarget* t = TargetOf(k.nID);
-        std::string who = t == &m_view ? "view" : t == &m_doc ? "doc" : t == &m_frame ? "frame"
-                        : t == &theApp ? "app" : t ? "someone else" : "nobody";
+        std::string who = t == &m_view    ? "view"
+                          : t == &m_doc   ? "doc"
+                          : t == &m_frame ? "frame"
+                          : t == &theApp  ? "app"
+                          : t             ? "someone else"
+                                          : "nobody";
         EXPECT_EQ(who, k.who) << "command " << k.nID;
     }
 }
 
 TEST_F(Routing, MenuItemsEnabledPaneAndEditCommandsNot)
 {
-    struct Case { UINT nID; BOOL enabled; };
+    struct Case
+    {
+        UINT nID;
+        BOOL enabled;
+    };
     const Case cases[] = {
-        {ID_SCRAMBLE, TRUE},    {ID_APP_EXIT, TRUE},      {ID_INSTRUCTIONS, TRUE}, {ID_PRICE, TRUE},
-        {ID_APP_ABOUT, TRUE},   {ID_FILE_NEW, TRUE},      {ID_FILE_OPEN, TRUE},    {ID_FILE_SAVE, TRUE},
-        {ID_NEXT_PANE, FALSE},  {ID_PREV_PANE, FALSE},    {ID_EDIT_UNDO, FALSE},   {ID_EDIT_CUT, FALSE},
-        {ID_EDIT_COPY, FALSE},  {ID_EDIT_PASTE, FALSE},   {ID_HELP, FALSE},
+        {ID_SCRAMBLE, TRUE},   {ID_APP_EXIT, TRUE},    {ID_INSTRUCTIONS, TRUE}, {ID_PRICE, TRUE},
+        {ID_APP_ABOUT, TRUE},  {ID_FILE_NEW, TRUE},    {ID_FILE_OPEN, TRUE},    {ID_FILE_SAVE, TRUE},
+        {ID_NEXT_PANE, FALSE}, {ID_PREV_PANE, FALSE},  {ID_EDIT_UNDO, FALSE},   {ID_EDIT_CUT, FALSE},
+        {ID_EDIT_COPY, FALSE}, {ID_EDIT_PASTE, FALSE}, {ID_HELP, FALSE},
     };
     for (const Case& k : cases)
         EXPECT_EQ(EnabledFromMenu(k.nID), k.enabled) << "command " << k.nID;
@@ -84,8 +96,11 @@ TEST_F(Routing, MenuItemsEnabledPaneAndEditCommandsNot)
 // Each key is toggled for real, so both of its states are seen, whatever the display's own.
 TEST_F(Routing, KeyPanesFollowTheToggleState)
 {
-    const struct { UINT nID; WORD vk; } panes[] = {
-        {ID_INDICATOR_CAPS, VK_CAPITAL}, {ID_INDICATOR_NUM, VK_NUMLOCK}, {ID_INDICATOR_SCRL, VK_SCROLL}};
+    const struct
+    {
+        UINT nID;
+        WORD vk;
+    } panes[] = {{ID_INDICATOR_CAPS, VK_CAPITAL}, {ID_INDICATOR_NUM, VK_NUMLOCK}, {ID_INDICATOR_SCRL, VK_SCROLL}};
     auto shown = [&](UINT nID) {
         CCmdUI state;
         state.m_nID = nID;
@@ -117,7 +132,12 @@ TEST_F(Routing, KeyPanesFollowTheToggleState)
 
 TEST(RuntimeClasses, CreateTheTemplatesClasses)
 {
-    struct Case { const CRuntimeClass* cls; const char* name; const CRuntimeClass* base; };
+    struct Case
+    {
+        const CRuntimeClass* cls;
+        const char* name;
+        const CRuntimeClass* base;
+    };
     const Case cases[] = {
         {&CVelmorDoc::runtimeClass, "CVelmorDoc", &CDocument::runtimeClass},
         {&CMainFrame::runtimeClass, "CMainFrame", &CFrameWnd::runtimeClass},
@@ -138,7 +158,11 @@ TEST(RuntimeClasses, CreateTheTemplatesClasses)
 
 TEST(Strings, PromptIsTheTextUpToTheFirstLineBreak)
 {
-    struct Case { const wchar_t* in; const wchar_t* out; };
+    struct Case
+    {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
     const Case cases[] = {
         {L"Display author.\nAbout", L"Display author."},
         {L"Scramble tiles.", L"Scramble tiles."},
@@ -152,11 +176,15 @@ TEST(Strings, PromptIsTheTextUpToTheFirstLineBreak)
 
 TEST(Strings, MenuPromptsOfTheProgram)
 {
-    struct Case { UINT nID; const wchar_t* prompt; };
+    struct Case
+    {
+        UINT nID;
+        const wchar_t* prompt;
+    };
     const Case cases[] = {
-        {ID_SCRAMBLE, L"Scramble tiles."}, {ID_INSTRUCTIONS, L"Show how to play."}, {ID_PRICE, L"Display price."},
-        {ID_APP_ABOUT, L"Display author."}, {ID_APP_EXIT, L"Quit the application."},
-        {AFX_IDS_IDLEMESSAGE, L"Ready"}, {AFX_IDS_APP_TITLE, L"Velmor"},
+        {ID_SCRAMBLE, L"Scramble tiles."},  {ID_INSTRUCTIONS, L"Show how to play."}, {ID_PRICE, L"Display price."},
+        {ID_APP_ABOUT, L"Display author."}, {ID_APP_EXIT, L"Quit the application."}, {AFX_IDS_IDLEMESSAGE, L"Ready"},
+        {AFX_IDS_APP_TITLE, L"Velmor"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(AfxExtractPrompt(AfxLoadString(k.nID)), k.prompt) << "string " << k.nID;
@@ -165,7 +193,12 @@ TEST(Strings, MenuPromptsOfTheProgram)
 TEST(Strings, SystemCommandPrompts)
 {
     // The string IDs written out, as an independent check of the rule that computes them.
-    struct Case { UINT cmd; UINT nID; const wchar_t* text; };
+    struct Case
+    {
+        UINT cmd;
+        UINT nID;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {SC_RESTORE, 61202, L"Restore the window to normal size"},
         {SC_MOVE, 61185, L"Change the window position"},
@@ -183,7 +216,11 @@ TEST(Strings, SystemCommandPrompts)
 
 TEST(Strings, FileErrorsNameThePath)
 {
-    struct Case { DWORD err; const wchar_t* text; };
+    struct Case
+    {
+        DWORD err;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {ERROR_FILE_NOT_FOUND, L"C:\\a b\\x.txt was not found."},
         {ERROR_ACCESS_DENIED, L"Access to C:\\a b\\x.txt was denied."},
@@ -214,7 +251,11 @@ TEST(FileNames, LongNamesGetTheExtendedForm)
     const std::wstring at259 = L"C:\\" + std::wstring(256, L'a');  // the longest name that fits
     const std::wstring deep = L"C:\\games\\" + std::wstring(300, L'b') + L"\\board.txt";
     const std::wstring share = L"\\\\server\\share\\" + std::wstring(300, L'c') + L"\\board.txt";
-    struct Case { std::wstring in, out; const char* what; };
+    struct Case
+    {
+        std::wstring in, out;
+        const char* what;
+    };
     const Case cases[] = {
         {L"", L"", "empty"},
         {L"C:\\games\\board.txt", L"C:\\games\\board.txt", "short drive path"},
@@ -246,7 +287,10 @@ TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
     ASSERT_TRUE(SetCurrentDirectoryW(temp));
     std::wstring dir = temp;  // ends with a backslash
     const std::wstring part(280, L'x');
-    struct Case { std::wstring in, out; };
+    struct Case
+    {
+        std::wstring in, out;
+    };
     const Case cases[] = {
         {part + L"\\board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
         {L".\\sub\\..\\" + part + L"/board.txt", L"\\\\?\\" + dir + part + L"\\board.txt"},
@@ -255,7 +299,8 @@ TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
     for (const Case& k : cases)
     {
         CString got = AfxFileSystemPath(k.in.c_str());
-        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out) << "for " << std::string(k.in.begin(), k.in.begin() + 12);
+        EXPECT_EQ(std::wstring(got.c_str(), got.size()), k.out)
+            << "for " << std::string(k.in.begin(), k.in.begin() + 12);
     }
     SetCurrentDirectoryW(old);
 }
@@ -264,7 +309,12 @@ TEST(FileNames, RelativeLongNamesAreMadeFullFirst)
 class NotingDoc : public CDocument
 {
 public:
-    struct Report { std::wstring path; DWORD dwError; BOOL bSaving; };
+    struct Report
+    {
+        std::wstring path;
+        DWORD dwError;
+        BOOL bSaving;
+    };
     void ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL bSaving) override
     {
         m_reports.push_back({lpszPathName, dwError, bSaving});
@@ -341,7 +391,12 @@ TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
         EXPECT_EQ(SizeOf(file), 0) << "the save did not empty the file";
         ASSERT_TRUE(doc.m_reports.empty()) << "a file error for " << doc.m_reports[0].dwError;
 
-        struct Case { std::wstring path; BOOL bSaving; DWORD dwError; };
+        struct Case
+        {
+            std::wstring path;
+            BOOL bSaving;
+            DWORD dwError;
+        };
         const Case cases[] = {
             {prefix + missing, FALSE, ERROR_FILE_NOT_FOUND},
             {prefix + noFolder, TRUE, ERROR_PATH_NOT_FOUND},
@@ -387,7 +442,12 @@ CArray<CString> Args(const std::vector<std::wstring>& args)
 TEST(CommandLine, ArgumentsAndSwitches)
 {
     using SC = CCommandLineInfo::ShellCommand;
-    struct Case { std::vector<std::wstring> args; SC cmd; const wchar_t* file; };
+    struct Case
+    {
+        std::vector<std::wstring> args;
+        SC cmd;
+        const wchar_t* file;
+    };
     const Case cases[] = {
         {{}, CCommandLineInfo::FileNew, L""},
         {{L"board.txt"}, CCommandLineInfo::FileOpen, L"board.txt"},
@@ -419,9 +479,14 @@ TEST(CommandLine, ArgumentsAndSwitches)
 
 TEST(CommandLine, SplitsAsTheShellDoes)
 {
-    struct Case { const wchar_t* line; std::vector<std::wstring> args; };
+    struct Case
+    {
+        const wchar_t* line;
+        std::vector<std::wstring> args;
+    };
     const Case cases[] = {
-        {L"\"C:\\Program Files\\velmor.exe\" \"my board.txt\" /p", {L"C:\\Program Files\\velmor.exe", L"my board.txt", L"/p"}},
+        {L"\"C:\\Program Files\\velmor.exe\" \"my board.txt\" /p",
+         {L"C:\\Program Files\\velmor.exe", L"my board.txt", L"/p"}},
         {L"velmor.exe", {L"velmor.exe"}},
         {L"velmor.exe   a\tb  ", {L"velmor.exe", L"a", L"b"}},
         {L"v.exe C:\\dir\\ \"x\\\\\" y", {L"v.exe", L"C:\\dir\\", L"x\\", L"y"}},
@@ -435,7 +500,8 @@ TEST(CommandLine, SplitsAsTheShellDoes)
         std::wstring line = k.line;
         ASSERT_EQ(args.size(), k.args.size()) << std::string(line.begin(), line.end());
         for (std::size_t i = 0; i < args.size(); ++i)
-            EXPECT_EQ(args[i], k.args[i].c_str()) << "argument " << i << " of " << std::string(line.begin(), line.end());
+            EXPECT_EQ(args[i], k.args[i].c_str())
+                << "argument " << i << " of " << std::string(line.begin(), line.end());
     }
 }
 
@@ -446,8 +512,8 @@ protected:
     void SetUp() override
     {
         // Styled as the game's frame: without a sizing border, the control adds no grip.
-        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 300, 200, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
+        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 300, 200, nullptr,
+                                         nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_parentWindow, nullptr);
         m_parent.m_hWnd = m_parentWindow;
     }
@@ -543,7 +609,11 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
         EXPECT_EQ(rw.top, 40) << "where it was put";
         EXPECT_EQ(rw.bottom - rw.top, cy);
 
-        struct Width { int cx; const char* name; };
+        struct Width
+        {
+            int cx;
+            const char* name;
+        };
         const Width widths[] = {{300, "wide"}, {160, "narrower"}};
         for (const Width& w : widths)
         {
@@ -576,7 +646,9 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
 
         // What a reader of the bar sees follows the panes' texts and their enabling; the key
         // panes are blank until an idle update finds their keys on.
-        auto length = [&](int i) { return LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0)); };
+        auto length = [&](int i) {
+            return LOWORD(SendMessageW(bar.m_hWnd, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0));
+        };
         for (int i = 1; i < 4; ++i)
             EXPECT_EQ(length(i), 0) << "pane " << i << " before the first idle update";
         bar.SetPaneText(0, L"Ready");
@@ -615,7 +687,7 @@ TEST_F(StatusBar, LaysOutItsPanesAndAnswersReaders)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -678,4 +750,4 @@ TEST(FrameworkArray, GrowsRemovesAndCopies)
     EXPECT_TRUE(b.empty());
 }
 
-} // namespace
+}  // namespace

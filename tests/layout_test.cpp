@@ -15,7 +15,11 @@ namespace {
 
 // A cell as the game lays it out: top-left of its image relative to the centre, and
 // whether it points up.
-struct CellGeometry { int x, y; bool up; };
+struct CellGeometry
+{
+    int x, y;
+    bool up;
+};
 CellGeometry CellAt(int cell) { return {g_nCellX[cell], g_nCellY[cell], !CellPointsDown(cell)}; }
 
 // The hit area of a cell in the pixels of its image.
@@ -27,16 +31,15 @@ bool InHitArea(bool up, int r, int c)
 
 TEST(HitTest, KnownPointsAt110x110)
 {
-    struct Case { int x, y, cell; };
+    struct Case
+    {
+        int x, y, cell;
+    };
     const Case cases[] = {
-        {55, 55, 5},
-        {39, 7, 0}, {40, 7, 1}, {70, 7, 1}, {71, 7, 2}, {38, 7, -1}, {72, 7, -1},
-        {55, 6, -1}, {55, 102, 10}, {55, 103, -1},
-        {7, 70, -1}, {8, 70, 3},
-        {7, 71, -1}, {8, 71, 8}, {102, 71, 12}, {103, 71, -1},
-        {23, 39, 3}, {24, 39, 4},
-        {23, 102, 8}, {87, 102, 12},
-        {-1000, -1000, -1}, {1000, 55, -1},
+        {55, 55, 5},  {39, 7, 0},    {40, 7, 1},         {70, 7, 1},     {71, 7, 2},  {38, 7, -1},
+        {72, 7, -1},  {55, 6, -1},   {55, 102, 10},      {55, 103, -1},  {7, 70, -1}, {8, 70, 3},
+        {7, 71, -1},  {8, 71, 8},    {102, 71, 12},      {103, 71, -1},  {23, 39, 3}, {24, 39, 4},
+        {23, 102, 8}, {87, 102, 12}, {-1000, -1000, -1}, {1000, 55, -1},
     };
     for (const Case& k : cases)
         EXPECT_EQ(BoardHitTest(110, 110, k.x, k.y), k.cell) << "point (" << k.x << ", " << k.y << ")";
@@ -55,8 +58,8 @@ TEST(HitTest, EachCellsAreaIsItsTriangleAndNothingElse)
                 int r = y - (cy + CellAt(c).y), col = x - (cx + CellAt(c).x);
                 if (r >= 0 && r < 32 && col >= 0 && col < 32 && InHitArea(CellAt(c).up, r, col))
                 {
-                    ASSERT_EQ(expected, -1) << "areas of cells " << expected << " and " << c << " overlap at ("
-                                            << x << ", " << y << ")";
+                    ASSERT_EQ(expected, -1)
+                        << "areas of cells " << expected << " and " << c << " overlap at (" << x << ", " << y << ")";
                     expected = c;
                 }
             }
@@ -97,15 +100,16 @@ TEST(Layout, ImagePositionsFollowTheIntegerCentre)
 {
     // Every cell at 110 x 110 worked out by hand from the board's picture, written out again on
     // purpose: an independent check of the table the game and the other tests lay the board out by.
-    struct Case { int w, h, cell, x, y; };
+    struct Case
+    {
+        int w, h, cell, x, y;
+    };
     const Case cases[] = {
-        {110, 110, 0, 23, 7}, {110, 110, 1, 39, 7}, {110, 110, 2, 55, 7},
-        {110, 110, 3, 7, 39}, {110, 110, 4, 23, 39}, {110, 110, 5, 39, 39}, {110, 110, 6, 55, 39},
-        {110, 110, 7, 71, 39},
-        {110, 110, 8, 7, 71}, {110, 110, 9, 23, 71}, {110, 110, 10, 39, 71}, {110, 110, 11, 55, 71},
-        {110, 110, 12, 71, 71},
-        {111, 97, 0, 23, 0}, {111, 97, 3, 7, 32}, {111, 97, 12, 71, 64},
-        {60, 40, 0, -2, -28}, {60, 40, 12, 46, 36},
+        {110, 110, 0, 23, 7},   {110, 110, 1, 39, 7},  {110, 110, 2, 55, 7},   {110, 110, 3, 7, 39},
+        {110, 110, 4, 23, 39},  {110, 110, 5, 39, 39}, {110, 110, 6, 55, 39},  {110, 110, 7, 71, 39},
+        {110, 110, 8, 7, 71},   {110, 110, 9, 23, 71}, {110, 110, 10, 39, 71}, {110, 110, 11, 55, 71},
+        {110, 110, 12, 71, 71}, {111, 97, 0, 23, 0},   {111, 97, 3, 7, 32},    {111, 97, 12, 71, 64},
+        {60, 40, 0, -2, -28},   {60, 40, 12, 46, 36},
     };
     for (const Case& k : cases)
     {
@@ -199,8 +203,8 @@ protected:
     }
 
     // Checks a 110 x 110 drawing against the images composed in ascending cell order.
-    void ExpectBoard(const int board[kCellCount], const std::array<int, kCellCount>& images,
-                     const HICON* icons, int missing = -1)
+    void ExpectBoard(const int board[kCellCount], const std::array<int, kCellCount>& images, const HICON* icons,
+                     int missing = -1)
     {
         Surface s(110, 110);
         s.Fill(kBackground);
@@ -221,8 +225,8 @@ protected:
         for (int y = 0; y < 110; ++y)
             for (int x = 0; x < 110; ++x)
                 if (s.At(x, y) != expected[y * 110 + x] && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.At(x, y)
-                                  << ", expected " << expected[y * 110 + x];
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.At(x, y) << ", expected "
+                                  << expected[y * 110 + x];
         EXPECT_EQ(wrong, 0) << "pixels that differ from the composed board";
     }
 
@@ -396,13 +400,16 @@ TEST(BoardDrawingOrder, EachCellsPictureLiesWhereThePressFindsIt)
 // rounded down, left of and above the view too.
 TEST(Scale, ScreenPixelsLieInTheUnitsTheyCover)
 {
-    struct Case { int px; UINT dpi; int unit; };
+    struct Case
+    {
+        int px;
+        UINT dpi;
+        int unit;
+    };
     const Case cases[] = {
-        {0, 96, 0}, {-7, 96, -7}, {109, 96, 109},
-        {1, 120, 0}, {2, 120, 1}, {4, 120, 3}, {5, 120, 4},
-        {1, 144, 0}, {2, 144, 1}, {3, 144, 2}, {4, 144, 2},
-        {6, 168, 3},
-        {1, 192, 0}, {2, 192, 1}, {219, 192, 109}, {-1, 192, -1}, {-2, 192, -1}, {-3, 192, -2},
+        {0, 96, 0},  {-7, 96, -7}, {109, 96, 109},  {1, 120, 0},   {2, 120, 1},   {4, 120, 3},
+        {5, 120, 4}, {1, 144, 0},  {2, 144, 1},     {3, 144, 2},   {4, 144, 2},   {6, 168, 3},
+        {1, 192, 0}, {2, 192, 1},  {219, 192, 109}, {-1, 192, -1}, {-2, 192, -1}, {-3, 192, -2},
     };
     for (const Case& k : cases)
         EXPECT_EQ(ToBoardUnits(k.px, k.dpi), k.unit) << "pixel " << k.px << " at " << k.dpi << " DPI";
@@ -412,7 +419,12 @@ TEST(Scale, EnlargingGivesEachScreenPixelItsUnitsColour)
 {
     constexpr DWORD kPast = 0xB;  // past the picture
     const DWORD src[2 * 3] = {1, 2, 3, 4, 5, 6};
-    struct Case { UINT dpi; int w, h; std::vector<DWORD> want; };
+    struct Case
+    {
+        UINT dpi;
+        int w, h;
+        std::vector<DWORD> want;
+    };
     const Case cases[] = {
         {96, 4, 2, {1, 2, 3, kPast, 4, 5, 6, kPast}},
         {144, 5, 3, {1, 1, 2, 3, 3, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6}},
@@ -432,7 +444,11 @@ TEST(Scale, EnlargingGivesEachScreenPixelItsUnitsColour)
 TEST_F(BoardDrawing, ScaledBoardIsTheUnitDrawingEnlarged)
 {
     const int board[kCellCount] = {0, 7, 2, 11, 4, 5, 1, 3, 8, 12, 10, 9, 6};
-    struct Case { UINT dpi; int w, h; };
+    struct Case
+    {
+        UINT dpi;
+        int w, h;
+    };
     const Case cases[] = {{192, 221, 224}, {144, 166, 168}, {120, 138, 140}};
     const DWORD window = Surface::ToPixel(GetSysColor(COLOR_WINDOW));
     for (const Case& k : cases)
@@ -457,4 +473,4 @@ TEST_F(BoardDrawing, ScaledBoardIsTheUnitDrawingEnlarged)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,11 @@
 namespace {
 
 // Both builds are read: resources are data, so a 64-bit test reads the 32-bit file too.
-struct Target { const char* name; const wchar_t* exe; };
+struct Target
+{
+    const char* name;
+    const wchar_t* exe;
+};
 const Target kTargets[] = {{"win64", VELMOR_EXE_PATH}, {"win32", VELMOR_EXE32_PATH}};
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) { return info.param.name; }
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -122,7 +126,11 @@ TEST_P(Version, StringsUnderTheUsEnglishUnicodeTranslation)
 
     wchar_t block[32];
     std::swprintf(block, 32, L"\\StringFileInfo\\%04X%04X\\", pLang[0], pLang[1]);
-    struct Case { const wchar_t* name; const wchar_t* value; };
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* value;
+    };
     const Case cases[] = {
         {L"CompanyName", L"Velmor Works"},
         {L"FileDescription", L"Velmor Game"},
@@ -208,7 +216,8 @@ std::vector<std::wstring> DialogTexts(const std::string& bytes)
 TEST_P(Version, TextsAgreeWithTheAboutBox)
 {
     ExeResources exe(GetParam().exe);
-    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
+    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error "
+                                     << GetLastError();
     auto about = exe.Bytes(RT_DIALOG, IDD_ABOUTBOX);
     ASSERT_TRUE(about) << "no About box template";
     std::vector<std::wstring> texts = DialogTexts(*about);
@@ -258,12 +267,14 @@ BOOL CALLBACK OnType(HMODULE h, LPWSTR type, LONG_PTR param)
 INSTANTIATE_TEST_SUITE_P(BothTargets, Version, ::testing::ValuesIn(kTargets), TargetName);
 
 // The scripts state their language, so no resource comes out in the build machine's.
-class ResourceLanguage : public ::testing::TestWithParam<Target> {};
+class ResourceLanguage : public ::testing::TestWithParam<Target>
+{};
 
 TEST_P(ResourceLanguage, EveryResourceIsUsEnglish)
 {
     ExeResources exe(GetParam().exe);
-    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
+    ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error "
+                                     << GetLastError();
     ResourceList list;
     ASSERT_TRUE(EnumResourceTypesW(exe.Handle(), OnType, reinterpret_cast<LONG_PTR>(&list)));
     // 28 icons and their groups, menu, accelerators, dialog, strings, version and manifest.
@@ -495,7 +506,11 @@ private:
 // The reader refuses what is not well-formed, or a manifest check through it would prove nothing.
 TEST(XmlReader, TellsWellFormedFromBroken)
 {
-    struct Case { const char* text; bool wellFormed; };
+    struct Case
+    {
+        const char* text;
+        bool wellFormed;
+    };
     const Case cases[] = {
         {"<a/>", true},
         {"<?xml version=\"1.0\"?>\n<!-- note --><a x='1' y=\"2\">t &amp; u<b/><!-- c --></a>\n", true},
@@ -546,7 +561,8 @@ class Manifest : public ::testing::TestWithParam<Target>
 protected:
     void SetUp() override
     {
-        ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error " << GetLastError();
+        ASSERT_NE(exe.Handle(), nullptr) << "cannot load " << Narrow(GetParam().exe) << " as data, error "
+                                         << GetLastError();
         auto bytes = exe.Bytes(RT_MANIFEST, 1);  // the one Windows reads when a process starts
         ASSERT_TRUE(bytes) << "no manifest (RT_MANIFEST 1) in velmor.exe";
         XmlReader reader;
@@ -604,10 +620,8 @@ TEST_P(Manifest, SupportsVistaToWindowsElevenOnly)
     const XmlElement* app = At({"compatibility", "application"});
     ASSERT_NE(app, nullptr) << "no compatibility/application";
     std::map<std::string, std::string> expected = {
-        {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "Vista"},
-        {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "7"},
-        {"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "8"},
-        {"{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "8.1"},
+        {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "Vista"},     {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "7"},
+        {"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "8"},         {"{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "8.1"},
         {"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "10 and 11"},
     };
     std::set<std::string> seen;
@@ -642,7 +656,12 @@ TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
     const XmlElement* app = At({"application"});
     ASSERT_NE(app, nullptr) << "no application element";
     EXPECT_EQ(app->Attribute("xmlns"), "urn:schemas-microsoft-com:asm.v3");
-    struct Case { const char* name; const char* ns; const char* value; };
+    struct Case
+    {
+        const char* name;
+        const char* ns;
+        const char* value;
+    };
     const Case cases[] = {
         {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, PerMonitor"},
         {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
@@ -664,4 +683,4 @@ TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
 
 INSTANTIATE_TEST_SUITE_P(BothTargets, Manifest, ::testing::ValuesIn(kTargets), TargetName);
 
-} // namespace
+}  // namespace

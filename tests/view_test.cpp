@@ -17,14 +17,15 @@ protected:
     void SetUp() override
     {
         m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
+                                         GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_parentWindow, nullptr);
         m_parent.m_hWnd = m_parentWindow;
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
         m_view = new CVelmorView;
         RECT rc{0, 0, 110, 110};
-        ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
+        ASSERT_TRUE(
+            m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
         ASSERT_EQ(m_view->GetDocument(), &m_doc);
         Solve();
         Validate();
@@ -81,7 +82,13 @@ TEST_F(ViewHandlers, PressOnANeighbourMovesAndRepaintsAll)
 
 TEST_F(ViewHandlers, PressesThatMoveNothingRequestNoPaint)
 {
-    struct Case { UINT message; int x, y; UINT flags; const char* what; };
+    struct Case
+    {
+        UINT message;
+        int x, y;
+        UINT flags;
+        const char* what;
+    };
     const Case cases[] = {
         {WM_LBUTTONDOWN, 39, 7, MK_LBUTTON, "the blank's own cell"},
         {WM_LBUTTONDOWN, 55, 55, MK_LBUTTON, "cell 5, not next to the blank"},
@@ -146,4 +153,4 @@ TEST_F(ViewHandlers, OtherMessagesReachTheBaseClassesAndWindows)
     std::fill(std::begin(theApp.m_hTileIcon), std::end(theApp.m_hTileIcon), nullptr);
 }
 
-} // namespace
+}  // namespace

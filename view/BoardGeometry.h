@@ -18,12 +18,14 @@ inline constexpr int g_nCellY[kCellCount] = {-48, -48, -48, -16, -16, -16, -16, 
 
 // 0 for a cell that points up, 13 for one that points down: added to a tile it gives the image.
 inline constexpr int g_nCellImageOffset[kCellCount] = {0, 13, 0, 0, 13, 0, 13, 0, 13, 0, 13, 0, 13};
-static_assert([] {
-    for (int n : g_nCellImageOffset)
-        if (n != 0 && n != kCellCount)
-            return false;
-    return true;
-}(), "a cell shows either the up forms or the down forms, which follow the 13 up forms");
+static_assert(
+    [] {
+        for (int n : g_nCellImageOffset)
+            if (n != 0 && n != kCellCount)
+                return false;
+        return true;
+    }(),
+    "a cell shows either the up forms or the down forms, which follow the 13 up forms");
 
 // Whether the cell's triangle points down (its apex at the bottom).
 constexpr bool CellPointsDown(int nCell) { return g_nCellImageOffset[nCell] != 0; }

@@ -11,7 +11,7 @@ int BandOf(int v)
     return v < -16 ? 1 : v < 48 ? 2 : 3;
 }
 
-} // namespace
+}  // namespace
 
 int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y)
 {
@@ -106,8 +106,8 @@ public:
     // Copies the picture to (0, 0) of hDC.
     void Show(HDC hDC) const
     {
-        SetDIBitsToDevice(hDC, 0, 0, static_cast<DWORD>(m_w), static_cast<DWORD>(m_h), 0, 0, 0,
-                          static_cast<UINT>(m_h), m_pvBits, &m_bi, DIB_RGB_COLORS);
+        SetDIBitsToDevice(hDC, 0, 0, static_cast<DWORD>(m_w), static_cast<DWORD>(m_h), 0, 0, 0, static_cast<UINT>(m_h),
+                          m_pvBits, &m_bi, DIB_RGB_COLORS);
     }
 
 private:
@@ -119,7 +119,7 @@ private:
     void* m_pvBits = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 void DrawBoardScaled(HDC hDC, int nClientWidth, int nClientHeight, UINT nDpi, const int nBoard[kCellCount],
                      const HICON hTileIcon[kTileImages])

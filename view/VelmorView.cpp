@@ -7,10 +7,12 @@
 
 IMPLEMENT_DYNCREATE(CVelmorView, CView)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CVelmorView, CView)
     afx::OnCommand<ID_SCRAMBLE, &CVelmorView::OnScramble>(),
     afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
 END_MESSAGE_MAP()
+// clang-format on
 
 // The framework's view class is the one the board needs (double clicks, a whole redraw on
 // resizing, the window colour), so the board view changes nothing in it.

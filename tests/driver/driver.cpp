@@ -22,12 +22,10 @@ constexpr DWORD kCursorPollMs = 5;
 constexpr int kForegroundAttempts = 5;
 constexpr DWORD kForegroundWaitMs = 400;
 
-bool SameClass(HWND hwnd, const wchar_t* cls)
-{
-    return lstrcmpiW(ClassName(hwnd).c_str(), cls) == 0;
-}
+bool SameClass(HWND hwnd, const wchar_t* cls) { return lstrcmpiW(ClassName(hwnd).c_str(), cls) == 0; }
 
-struct TopSearch {
+struct TopSearch
+{
     DWORD pid;
     std::vector<HWND> found;
 };
@@ -42,7 +40,8 @@ BOOL CALLBACK CollectTop(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
-struct ClassSearch {
+struct ClassSearch
+{
     const wchar_t* cls;
     HWND found;
 };
@@ -66,14 +65,26 @@ bool Send(std::vector<INPUT>& inputs)
 
 bool IsExtendedKey(WORD vk)
 {
-    switch (vk) {
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-    case VK_NUMLOCK: case VK_DIVIDE: case VK_RCONTROL: case VK_RMENU:
-    case VK_LWIN: case VK_RWIN: case VK_APPS:
-        return true;
-    default:
-        return false;
+    switch (vk)
+    {
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_NUMLOCK:
+    case VK_DIVIDE:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS: return true;
+    default: return false;
     }
 }
 
@@ -114,10 +125,13 @@ bool ButtonInput(int button, bool up, INPUT& in)
 
 void AddMods(std::vector<INPUT>& inputs, std::initializer_list<WORD> mods, bool up)
 {
-    if (up) {
+    if (up)
+    {
         for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
             inputs.push_back(KeyInput(*it, true));
-    } else {
+    }
+    else
+    {
         for (WORD vk : mods)
             inputs.push_back(KeyInput(vk, false));
     }
@@ -145,7 +159,8 @@ bool Buttons(HWND hwnd, POINT client, int button, int count, std::initializer_li
         return false;
     std::vector<INPUT> inputs;
     AddMods(inputs, mods, false);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         inputs.push_back(down);
         inputs.push_back(up);
     }
@@ -164,8 +179,7 @@ bool OneButton(HWND hwnd, POINT client, int button, bool up)
 
 }  // namespace
 
-Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args,
-                       const std::wstring& workDir)
+Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args, const std::wstring& workDir)
 {
     Process p;
     std::wstring cmd = CommandLine(exePath, args);
@@ -173,7 +187,8 @@ Process Process::Start(const std::wstring& exePath, const std::vector<std::wstri
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workDir.empty() ? nullptr : workDir.c_str(), &si, &pi)) {
+                        workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
+    {
         p.m_error = GetLastError();
         return p;
     }
@@ -184,15 +199,14 @@ Process Process::Start(const std::wstring& exePath, const std::vector<std::wstri
 }
 
 Process::Process(Process&& other) noexcept
-    : m_process(std::exchange(other.m_process, nullptr)),
-      m_pid(std::exchange(other.m_pid, 0)),
+    : m_process(std::exchange(other.m_process, nullptr)), m_pid(std::exchange(other.m_pid, 0)),
       m_error(std::exchange(other.m_error, 0))
-{
-}
+{}
 
 Process& Process::operator=(Process&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Kill();
         Close();
         m_process = std::exchange(other.m_process, nullptr);
@@ -224,10 +238,7 @@ bool Process::WaitExit(DWORD ms, DWORD* exitCode)
     return true;
 }
 
-bool Process::Alive() const
-{
-    return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT;
-}
+bool Process::Alive() const { return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
 
 void Process::Kill()
 {
@@ -243,8 +254,10 @@ std::wstring QuoteArg(const std::wstring& arg)
         return arg;
     std::wstring out = L"\"";
     size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
+    for (wchar_t c : arg)
+    {
+        if (c == L'\\')
+        {
             ++backslashes;
             continue;
         }
@@ -270,10 +283,13 @@ std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wst
 void Pump(DWORD ms)
 {
     const ULONGLONG deadline = GetTickCount64() + ms;
-    for (;;) {
+    for (;;)
+    {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 return;
             }
@@ -306,8 +322,10 @@ HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs)
     HWND found = nullptr;
     WaitUntil(
         [&] {
-            for (HWND h : TopWindows(pid)) {
-                if (!className || SameClass(h, className)) {
+            for (HWND h : TopWindows(pid))
+            {
+                if (!className || SameClass(h, className))
+                {
                     found = h;
                     return true;
                 }
@@ -320,7 +338,8 @@ HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs)
 
 HWND FindDialog(DWORD pid, HWND besides)
 {
-    for (HWND h : TopWindows(pid)) {
+    for (HWND h : TopWindows(pid))
+    {
         if (h != besides && SameClass(h, kDialogClass))
             return h;
     }
@@ -360,8 +379,8 @@ std::wstring Text(HWND hwnd)
         return {};
     std::wstring buf(len + 1, L'\0');
     DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
-                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &got))
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
+                             kMessageTimeoutMs, &got))
         return {};
     buf.resize(got < len ? got : len);
     return buf;
@@ -374,10 +393,12 @@ std::vector<std::wstring> ComboItems(HWND combo)
     if (!SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &count) ||
         count == static_cast<DWORD_PTR>(CB_ERR))
         return items;
-    for (WPARAM i = 0; i < count; ++i) {
+    for (WPARAM i = 0; i < count; ++i)
+    {
         DWORD_PTR len = 0;
         if (!SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &len) ||
-            len == static_cast<DWORD_PTR>(CB_ERR)) {
+            len == static_cast<DWORD_PTR>(CB_ERR))
+        {
             items.emplace_back();
             continue;
         }
@@ -401,8 +422,7 @@ bool MessageBoxHasIcon(HWND box)
 {
     HWND icon = GetDlgItem(box, kMessageBoxIconId);
     DWORD_PTR handle = 0;
-    return icon &&
-           SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &handle) &&
+    return icon && SendMessageTimeoutW(icon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &handle) &&
            handle != 0;
 }
 
@@ -414,7 +434,8 @@ std::string MessageBoxIconName(HWND box)
     const Image shot = CaptureClient(icon);
     if (shot.w == 0)
         return "unreadable";
-    struct Standard {
+    struct Standard
+    {
         LPCWSTR id;
         const char* name;
     };
@@ -425,10 +446,12 @@ std::string MessageBoxIconName(HWND box)
     HBITMAP bmp = CreateCompatibleBitmap(screen, shot.w, shot.h);
     HGDIOBJ old = SelectObject(dc, bmp);
     std::string found = "other";
-    for (const Standard& s : standards) {
+    for (const Standard& s : standards)
+    {
         // Drawn over black and over white: where both agree the icon is opaque.
         std::vector<COLORREF> over[2];
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 2; ++pass)
+        {
             RECT rc{0, 0, shot.w, shot.h};
             FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
             DrawIconEx(dc, 0, 0, LoadIconW(nullptr, s.id), shot.w, shot.h, 0, nullptr, DI_NORMAL);
@@ -438,14 +461,16 @@ std::string MessageBoxIconName(HWND box)
         }
         int opaque = 0, same = 0;
         for (int y = 0; y < shot.h; ++y)
-            for (int x = 0; x < shot.w; ++x) {
+            for (int x = 0; x < shot.w; ++x)
+            {
                 const std::size_t i = static_cast<std::size_t>(y * shot.w + x);
                 if (over[0][i] != over[1][i])
                     continue;
                 ++opaque;
                 same += shot.At(x, y) == over[0][i];
             }
-        if (opaque > 0 && same == opaque) {
+        if (opaque > 0 && same == opaque)
+        {
             found = s.name;
             break;
         }
@@ -460,8 +485,8 @@ std::string MessageBoxIconName(HWND box)
 int StatusPaneLength(HWND statusBar, int pane)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(pane), 0,
-                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result))
+    if (!SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(pane), 0, SMTO_ABORTIFHUNG,
+                             kMessageTimeoutMs, &result))
         return -1;
     return LOWORD(result);
 }
@@ -524,7 +549,8 @@ bool ReadStatusParts(HWND bar, std::vector<StatusPart>& parts, std::string* why)
     int right[kMaxParts] = {};
     if (!edges.Read(right, sizeof right))
         return fail("SB_GETPARTS: edges unreadable");
-    for (int i = 0; i < static_cast<int>(count); ++i) {
+    for (int i = 0; i < static_cast<int>(count); ++i)
+    {
         StatusPart part;
         part.right = right[i];
         DWORD_PTR len = 0;
@@ -582,11 +608,13 @@ bool MoveCursor(POINT screen)
     const ULONGLONG start = GetTickCount64();
     ULONGLONG warped = start;
     SetCursorPos(screen.x, screen.y);
-    for (;;) {
+    for (;;)
+    {
         Pump(kCursorPollMs);
         const ULONGLONG now = GetTickCount64();
         POINT pos{};
-        if (GetCursorPos(&pos) && pos.x == screen.x && pos.y == screen.y) {
+        if (GetCursorPos(&pos) && pos.x == screen.x && pos.y == screen.y)
+        {
             if (now - warped >= kCursorSettleMs)
                 return true;
             continue;
@@ -621,27 +649,19 @@ bool QuickClick(HWND hwnd, POINT client, int button, int count)
     move.mi.dy = static_cast<LONG>((screen.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     std::vector<INPUT> inputs{move};
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         inputs.push_back(down);
         inputs.push_back(up);
     }
     return Send(inputs);
 }
 
-bool Press(HWND hwnd, POINT client, int button)
-{
-    return OneButton(hwnd, client, button, false);
-}
+bool Press(HWND hwnd, POINT client, int button) { return OneButton(hwnd, client, button, false); }
 
-bool Release(HWND hwnd, POINT client, int button)
-{
-    return OneButton(hwnd, client, button, true);
-}
+bool Release(HWND hwnd, POINT client, int button) { return OneButton(hwnd, client, button, true); }
 
-bool Key(WORD vk)
-{
-    return KeyChord({}, vk);
-}
+bool Key(WORD vk) { return KeyChord({}, vk); }
 
 bool KeyChord(std::initializer_list<WORD> mods, WORD vk)
 {
@@ -656,37 +676,38 @@ bool KeyChord(std::initializer_list<WORD> mods, WORD vk)
 bool TypeText(const std::wstring& text)
 {
     std::vector<INPUT> inputs;
-    for (wchar_t ch : text) {
+    for (wchar_t ch : text)
+    {
         inputs.push_back(UnicodeInput(ch, false));
         inputs.push_back(UnicodeInput(ch, true));
     }
     return Send(inputs);
 }
 
-bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs)
-{
-    return SetForeground(box) && Key(vk) && WaitGone(box, timeoutMs);
-}
+bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs) { return SetForeground(box) && Key(vk) && WaitGone(box, timeoutMs); }
 
 bool SetForeground(HWND hwnd)
 {
     HWND root = GetAncestor(hwnd, GA_ROOT);
     if (!root)
         return false;
-    for (int attempt = 0; attempt < kForegroundAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kForegroundAttempts; ++attempt)
+    {
         if (IsIconic(root))
             ShowWindow(root, SW_RESTORE);
         BringWindowToTop(root);
         SetForegroundWindow(root);
         // Keys reach a program only once its own thread has taken the activation and given a
         // window the focus; until then Wine drops them.
-        if (WaitUntil([&] {
-                GUITHREADINFO gi{};
-                gi.cbSize = sizeof(gi);
-                return GetForegroundWindow() == root &&
-                       GetGUIThreadInfo(GetWindowThreadProcessId(root, nullptr), &gi) && gi.hwndActive == root &&
-                       gi.hwndFocus != nullptr;
-            }, kForegroundWaitMs))
+        if (WaitUntil(
+                [&] {
+                    GUITHREADINFO gi{};
+                    gi.cbSize = sizeof(gi);
+                    return GetForegroundWindow() == root &&
+                           GetGUIThreadInfo(GetWindowThreadProcessId(root, nullptr), &gi) && gi.hwndActive == root &&
+                           gi.hwndFocus != nullptr;
+                },
+                kForegroundWaitMs))
             return true;
     }
     return false;
@@ -720,15 +741,18 @@ Image CaptureScreen(POINT origin, int w, int h)
     HDC mem = CreateCompatibleDC(screen);
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bmp && bits) {
+    if (bmp && bits)
+    {
         HGDIOBJ old = SelectObject(mem, bmp);
-        if (BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY)) {
+        if (BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY))
+        {
             GdiFlush();
             const auto* src = static_cast<const std::uint32_t*>(bits);
             image.w = w;
             image.h = h;
             image.px.resize(static_cast<size_t>(w) * h);
-            for (size_t i = 0; i < image.px.size(); ++i) {
+            for (size_t i = 0; i < image.px.size(); ++i)
+            {
                 const std::uint32_t p = src[i];
                 image.px[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
             }
@@ -749,7 +773,8 @@ Ink InkIn(const Image& image, int left, int right, COLORREF colour)
     ink.box = RECT{image.w, image.h, -1, -1};
     for (int y = 0; y < image.h; ++y)
         for (int x = left; x < right; ++x)
-            if (image.At(x, y) == colour) {
+            if (image.At(x, y) == colour)
+            {
                 ++ink.count;
                 ink.box.left = std::min(ink.box.left, static_cast<LONG>(x));
                 ink.box.right = std::max(ink.box.right, static_cast<LONG>(x));
@@ -784,7 +809,8 @@ bool SavePpm(const Image& image, const std::wstring& path)
         return false;
     std::vector<unsigned char> rgb;
     rgb.reserve(image.px.size() * 3);
-    for (COLORREF c : image.px) {
+    for (COLORREF c : image.px)
+    {
         rgb.push_back(GetRValue(c));
         rgb.push_back(GetGValue(c));
         rgb.push_back(GetBValue(c));

@@ -21,7 +21,8 @@
 namespace drv {
 
 // A child process started with CreateProcessW; owns its handles.
-class Process {
+class Process
+{
 public:
     static constexpr UINT kKilledExitCode = 0xDEAD;
 
@@ -63,11 +64,11 @@ std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wst
 void Pump(DWORD ms);
 
 // Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
-template <class F>
-bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
+template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
+    for (;;)
+    {
         if (cond())
             return true;
         if (GetTickCount64() >= deadline)
@@ -119,7 +120,8 @@ int StatusPaneLength(HWND statusBar, int pane);
 // Memory in the process that owns a window, for the messages whose pointer Windows does not
 // carry across processes: send its address, then read back what the window wrote there,
 // as screen readers do. Freed on destruction.
-class RemoteBuffer {
+class RemoteBuffer
+{
 public:
     RemoteBuffer(HWND owner, std::size_t bytes);
     ~RemoteBuffer();
@@ -140,13 +142,14 @@ private:
 };
 
 // One part of a status bar as another process reads it.
-struct StatusPart {
-    int right = 0;         // its right edge from SB_GETPARTS
-    int length = -1;       // SB_GETTEXTLENGTH's low word
-    std::wstring text;     // SB_GETTEXT's text, up to its terminating zero
-    int textResult = -1;   // SB_GETTEXT's low word: the length it reports
-    int type = 0;          // SB_GETTEXT's high word: how the part is drawn (SBT_NOBORDERS...)
-    RECT rect{};           // SB_GETRECT, in the bar's client coordinates
+struct StatusPart
+{
+    int right = 0;        // its right edge from SB_GETPARTS
+    int length = -1;      // SB_GETTEXTLENGTH's low word
+    std::wstring text;    // SB_GETTEXT's text, up to its terminating zero
+    int textResult = -1;  // SB_GETTEXT's low word: the length it reports
+    int type = 0;         // SB_GETTEXT's high word: how the part is drawn (SBT_NOBORDERS...)
+    RECT rect{};          // SB_GETRECT, in the bar's client coordinates
 };
 // Every part of a status bar of another process through SB_GETPARTS, SB_GETTEXTLENGTH,
 // SB_GETTEXT and SB_GETRECT; false with the failing step in *why.
@@ -178,7 +181,8 @@ bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs = 5000);
 // taken the activation and focused a window, so that keys sent next reach it.
 bool SetForeground(HWND hwnd);
 
-struct Image {
+struct Image
+{
     int w = 0;
     int h = 0;
     std::vector<COLORREF> px;
@@ -189,7 +193,8 @@ struct Image {
 
 // Where pixels of one colour lie within columns [left, right) of an image: how many, and
 // the box around them (empty, with left > right, when there are none).
-struct Ink {
+struct Ink
+{
     int count = 0;
     RECT box{};
 };

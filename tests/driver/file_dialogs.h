@@ -29,7 +29,8 @@ bool TypeFileName(HWND dialog, const std::wstring& name, std::wstring* holds = n
 // A file held open by the test, sharing nothing, so that every open of it by another
 // program fails with a sharing violation. Run as root, Wine writes read-only files all the
 // same, so holding a file is the way to make a write fail. Released on destruction.
-class HeldFile {
+class HeldFile
+{
 public:
     explicit HeldFile(const std::wstring& path);
     ~HeldFile();
@@ -45,7 +46,8 @@ private:
 
 // Wine's per-program switch that keeps a DLL from loading, set while the object lives: a
 // program started meanwhile runs as where that library is missing or broken.
-class DllSwitchedOff {
+class DllSwitchedOff
+{
 public:
     // exeName as Wine names the program ("velmor.exe"), dll without its extension.
     DllSwitchedOff(const std::wstring& exeName, const std::wstring& dll);

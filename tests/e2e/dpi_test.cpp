@@ -132,9 +132,9 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
         ASSERT_TRUE(drv::Key(VK_CAPITAL));
     }
     std::vector<drv::StatusPart> parts;
-    ASSERT_TRUE(drv::WaitUntil([&] { return drv::ReadStatusParts(m_app.StatusBar(), parts) && parts.size() == 4 &&
-                                            parts[1].text == L"CAP"; }))
-        << "CAP did not light up";
+    ASSERT_TRUE(drv::WaitUntil([&] {
+        return drv::ReadStatusParts(m_app.StatusBar(), parts) && parts.size() == 4 && parts[1].text == L"CAP";
+    })) << "CAP did not light up";
     const drv::Ink ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
                                     GetSysColor(COLOR_BTNTEXT));
     if (capsBefore == 0)
@@ -195,7 +195,13 @@ TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
 // that a press mapped one unit wrong moves another tile or none.
 TEST_F(Dpi, PressesFollowTheHitTestRuleInUnits)
 {
-    struct Case { int dx, dy; int cell; int blank; const char* what; };
+    struct Case
+    {
+        int dx, dy;
+        int cell;
+        int blank;
+        const char* what;
+    };
     const Case cases[] = {
         {-16, -48, 0, 4, "the apex of cell 0"},
         {-15, -48, 1, 2, "the top left corner of cell 1"},
@@ -296,4 +302,4 @@ TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
     EXPECT_TRUE(drv::WaitUntil([&] { return IsWindowEnabled(m_app.Frame()) != 0; }));
 }
 
-} // namespace
+}  // namespace

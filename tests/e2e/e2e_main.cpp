@@ -58,7 +58,7 @@ void Watch()
     }
 }
 
-} // namespace
+}  // namespace
 
 // The tests see the screen in real pixels, as the game does at any scale: otherwise
 // Windows would report the game's windows to them shrunk to 96 dots per inch.

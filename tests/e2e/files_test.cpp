@@ -25,8 +25,8 @@ constexpr DWORD kQuietMs = 400;
 {
     std::string got;
     if (!e2e::ReadFileBytes(path, got))
-        return ::testing::AssertionFailure() << Narrow(path) << " cannot be read; expected " << expected.size()
-                                             << " bytes";
+        return ::testing::AssertionFailure()
+               << Narrow(path) << " cannot be read; expected " << expected.size() << " bytes";
     if (got == expected)
         return ::testing::AssertionSuccess();
     auto diff = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
@@ -54,10 +54,7 @@ protected:
         ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << "the first board: " << why;
     }
 
-    bool PressInFrame(WORD vk)
-    {
-        return drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_CONTROL}, vk);
-    }
+    bool PressInFrame(WORD vk) { return drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_CONTROL}, vk); }
 
     // Ctrl+key in the main window; the dialog with that title that it opens, or null.
     HWND Command(WORD vk, const wchar_t* title, const std::string& step)
@@ -207,14 +204,22 @@ protected:
     Board m_board{};
 };
 
-class FilesNew : public Files {};
-class FilesOpen : public Files {};
-class FilesSave : public Files {};
-class FilesErrors : public Files {};
+class FilesNew : public Files
+{};
+class FilesOpen : public Files
+{};
+class FilesSave : public Files
+{};
+class FilesErrors : public Files
+{};
 
 TEST_F(FilesNew, KeepsTheBoardAndTheNextSaveProposesUntitled)
 {
-    struct Case { const char* name; bool fromCommandLine; };
+    struct Case
+    {
+        const char* name;
+        bool fromCommandLine;
+    };
     const Case cases[] = {{"a file named at start-up", true}, {"a file saved in this run", false}};
     for (const Case& k : cases)
     {
@@ -289,7 +294,11 @@ TEST_F(FilesOpen, AnyContentOpensSilentlyAndStaysAsItWas)
     std::string large(8u << 20, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i * 7 + (i >> 12));
-    struct Case { const wchar_t* name; std::string bytes; };
+    struct Case
+    {
+        const wchar_t* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {L"binary.bin", std::string("\0\x01\xff\xfe\r\n\x1a tiles", 14)},
         {L"empty", std::string()},
@@ -341,7 +350,12 @@ TEST_F(FilesSave, FirstSaveAsksAndTheSecondRewritesAtOnce)
 
 TEST_F(FilesSave, AsksAgainWhenTheSavedFileIsGoneOrReadOnly)
 {
-    struct Case { const char* name; std::function<bool(const std::wstring&)> change; LONGLONG sizeAfter; };
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::wstring&)> change;
+        LONGLONG sizeAfter;
+    };
     const Case cases[] = {
         {"deleted", [](const std::wstring& p) { return DeleteFileW(p.c_str()) != 0; }, -1},
         {"made read-only",
@@ -403,8 +417,17 @@ TEST_F(FilesSave, ReplacingAnExistingFileNeedsAYes)
 // A file that was opened holds the user's data: saving over it always asks.
 TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
 {
-    enum class From { OpenKey, CommandLine, OpenAfterSave };
-    struct Case { const char* name; From from; };
+    enum class From
+    {
+        OpenKey,
+        CommandLine,
+        OpenAfterSave
+    };
+    struct Case
+    {
+        const char* name;
+        From from;
+    };
     const Case cases[] = {
         {"opened with Ctrl+O", From::OpenKey},
         {"named on the command line", From::CommandLine},
@@ -417,8 +440,8 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
         e2e::TempDir dir;
         std::wstring path = dir.Path(L"user data.txt");
         ASSERT_TRUE(e2e::WriteFileBytes(path, bytes));
-        ASSERT_NO_FATAL_FAILURE(Launch(k.from == From::CommandLine ? std::vector<std::wstring>{path}
-                                                                     : std::vector<std::wstring>{}));
+        ASSERT_NO_FATAL_FAILURE(
+            Launch(k.from == From::CommandLine ? std::vector<std::wstring>{path} : std::vector<std::wstring>{}));
         if (k.from == From::OpenAfterSave)
         {
             ASSERT_NO_FATAL_FAILURE(SaveAs(dir.Path(L"saved first.txt"), "the save before opening"));
@@ -465,7 +488,11 @@ TEST_F(FilesSave, OpenedFileIsReplacedOnlyWithConsent)
 
 TEST_F(FilesErrors, SavingToAHeldFileReportsASharingViolation)
 {
-    struct Case { const char* name; bool throughDialog; };
+    struct Case
+    {
+        const char* name;
+        bool throughDialog;
+    };
     const Case cases[] = {{"a first save, through Save As", true}, {"a second save, at once", false}};
     const std::string bytes = "held by the test";
     for (const Case& k : cases)
@@ -591,7 +618,13 @@ TEST_F(FilesErrors, WithoutTheDialogLibraryOpenAndSaveSaySo)
 TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
 {
     e2e::TempDir dir;
-    struct Case { WORD vk; const wchar_t* title; std::wstring path; std::wstring mustNotExist; };
+    struct Case
+    {
+        WORD vk;
+        const wchar_t* title;
+        std::wstring path;
+        std::wstring mustNotExist;
+    };
     const Case cases[] = {
         {'S', L"Save As", dir.Path(L"no such folder\\new.txt"), dir.Path(L"no such folder")},
         {'O', L"Open", dir.Path(L"missing.txt"), dir.Path(L"missing.txt")},
@@ -620,4 +653,4 @@ TEST_F(FilesErrors, MissingPlacesAreRefusedByTheDialog)
     ExpectUnchanged("the end");
 }
 
-} // namespace
+}  // namespace

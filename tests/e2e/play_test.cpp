@@ -53,10 +53,15 @@ TEST(Solver, FindsTheShortestWayHome)
     EXPECT_TRUE(e2e::ShortestSolution(kSolved, n.cells).empty()) << "the solved board needs no move";
     // Boards a known walk away from home: a shortest way back is never longer than the walk
     // and has the same parity, and it brings the board home.
-    struct Case { std::vector<int> walk; std::size_t shortest; };
+    struct Case
+    {
+        std::vector<int> walk;
+        std::size_t shortest;
+    };
     const Case cases[] = {
-        {{1}, 1}, {{4, 3}, 2}, {{1, 0}, 2}, {{4, 5, 6, 2, 1, 0}, 6}, {{1, 2, 1}, 1},
-        {{4, 5, 10, 9, 8, 3, 4, 0, 1, 2, 6, 7, 12, 11, 10, 5, 4, 0}, 18},
+        {{1}, 1},       {{4, 3}, 2},
+        {{1, 0}, 2},    {{4, 5, 6, 2, 1, 0}, 6},
+        {{1, 2, 1}, 1}, {{4, 5, 10, 9, 8, 3, 4, 0, 1, 2, 6, 7, 12, 11, 10, 5, 4, 0}, 18},
     };
     for (const Case& k : cases)
     {
@@ -92,8 +97,8 @@ protected:
     void ExpectAfter(const char* step, const Board& expected)
     {
         Board got{};
-        EXPECT_TRUE(m_app.WaitBoard(expected, &got)) << step << ": expected " << e2e::ToString(expected) << ", got "
-                                                   << e2e::ToString(got);
+        EXPECT_TRUE(m_app.WaitBoard(expected, &got))
+            << step << ": expected " << e2e::ToString(expected) << ", got " << e2e::ToString(got);
         m_board = got;
     }
 
@@ -254,4 +259,4 @@ TEST_F(Play, SolvedByClicksAndScrambledAgain)
     EXPECT_NE(got, kSolved);
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,11 @@ SIZE_T PrivateBytes(HANDLE process)
 
 // Wine's GetGuiResources reports nothing, so the USER objects are counted as the windows
 // the program owns, hidden ones and children included.
-struct WindowCount { DWORD pid; int n; };
+struct WindowCount
+{
+    DWORD pid;
+    int n;
+};
 
 BOOL CALLBACK CountChild(HWND, LPARAM lp)
 {
@@ -103,9 +107,10 @@ public:
         RECT frame = drv::WindowRect(m_app.Frame());
         switch (kind)
         {
-        case 0: case 1: case 2: case 3:
-            drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 1);
-            return "press on a cell";
+        case 0:
+        case 1:
+        case 2:
+        case 3: drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 1); return "press on a cell";
         case 4:
         {
             // Within the frame but not above the view: the board, its edge, the status bar and
@@ -120,9 +125,7 @@ public:
             drv::QuickClick(view, p, Pick(3), 1);
             return "press of any button in the frame";
         }
-        case 5:
-            drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 2);
-            return "double click";
+        case 5: drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 2); return "double click";
         case 6:
             drv::KeyChord({VK_MENU}, 'F');
             drv::Key('S');
@@ -137,17 +140,19 @@ public:
         }
         case 8:
         {
-            struct Chord { WORD mod, vk; };
-            const Chord chords[] = {{VK_CONTROL, 'N'}, {VK_CONTROL, 'Z'}, {VK_CONTROL, 'X'}, {VK_CONTROL, 'C'},
-                                    {VK_CONTROL, 'V'}, {VK_MENU, VK_BACK}, {VK_SHIFT, VK_DELETE},
-                                    {VK_CONTROL, VK_INSERT}, {VK_SHIFT, VK_INSERT}, {VK_SHIFT, VK_F6}};
+            struct Chord
+            {
+                WORD mod, vk;
+            };
+            const Chord chords[] = {{VK_CONTROL, 'N'},     {VK_CONTROL, 'Z'},       {VK_CONTROL, 'X'},
+                                    {VK_CONTROL, 'C'},     {VK_CONTROL, 'V'},       {VK_MENU, VK_BACK},
+                                    {VK_SHIFT, VK_DELETE}, {VK_CONTROL, VK_INSERT}, {VK_SHIFT, VK_INSERT},
+                                    {VK_SHIFT, VK_F6}};
             const Chord& c = chords[Pick(10)];
             drv::KeyChord({c.mod}, c.vk);
             return "an accelerator";
         }
-        case 9:
-            drv::Key(Pick(2) ? VK_F6 : VK_F1);
-            return "F6 or F1";
+        case 9: drv::Key(Pick(2) ? VK_F6 : VK_F1); return "F6 or F1";
         case 10:
             drv::KeyChord({VK_CONTROL}, Pick(2) ? 'O' : 'S');
             // Wine may take seconds over a file dialog, and one missed here would take the
@@ -329,4 +334,4 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     }
 }
 
-} // namespace
+}  // namespace

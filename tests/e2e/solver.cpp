@@ -98,7 +98,7 @@ std::vector<State> WalkBack(const Seen& seen, State s)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<int> ShortestSolution(const std::array<int, kCellCount>& board, const int (*neighbours)[4])
 {
@@ -147,4 +147,4 @@ std::vector<int> ShortestSolution(const std::array<int, kCellCount>& board, cons
     return {};
 }
 
-} // namespace e2e
+}  // namespace e2e

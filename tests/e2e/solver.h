@@ -13,4 +13,4 @@ namespace e2e {
 // neighbours[c] lists the cells that share an edge with cell c, ending with -1.
 std::vector<int> ShortestSolution(const std::array<int, kCellCount>& board, const int (*neighbours)[4]);
 
-} // namespace e2e
+}  // namespace e2e

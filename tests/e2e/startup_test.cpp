@@ -28,7 +28,11 @@ TEST(Startup, ShowsVelmorWithTheClocksScramble)
 TEST(Startup, OpensAnyExistingFileWithoutTouchingIt)
 {
     e2e::TempDir dir;
-    struct Case { const wchar_t* name; std::string bytes; };
+    struct Case
+    {
+        const wchar_t* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {L"board.txt", std::string("not a board \0\x01\xff", 16)},
         {L"empty", std::string()},
@@ -81,11 +85,15 @@ TEST(Startup, UnopenableFileShowsTheFileErrorAndEnds)
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     std::wstring held = dir.Path(L"held.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(held, "kept"));
-    HANDLE hHeld = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE hHeld = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
 
-    struct Case { std::wstring path; std::wstring text; };
+    struct Case
+    {
+        std::wstring path;
+        std::wstring text;
+    };
     const Case cases[] = {
         {missing, e2e::FullPath(missing) + L" was not found."},
         {folder, L"Access to " + e2e::FullPath(folder) + L" was denied."},
@@ -122,7 +130,11 @@ TEST(Startup, NamesLongerThanTheClassicPathLimit)
     const std::wstring path = deep.Path(L"board.txt");
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
     ASSERT_TRUE(e2e::WriteFileBytes(e2e::Extended(path), "long"));
-    struct Form { const char* name; std::wstring path; };
+    struct Form
+    {
+        const char* name;
+        std::wstring path;
+    };
     for (const Form& k : {Form{"plain", path}, Form{"extended", e2e::Extended(path)}})
     {
         SCOPED_TRACE(k.name);
@@ -155,14 +167,15 @@ TEST(Startup, ShellSwitches)
     e2e::TempDir dir;
     std::wstring file = dir.Path(L"f.txt");
     ASSERT_TRUE(e2e::WriteFileBytes(file, "abc"));
-    struct Case { std::vector<std::wstring> args; bool window; };
+    struct Case
+    {
+        std::vector<std::wstring> args;
+        bool window;
+    };
     const Case cases[] = {
-        {{L"/p", file}, false},
-        {{L"/pt", file, L"printer", L"driver", L"port"}, false},
-        {{L"/Unregister"}, false},
-        {{L"-dde"}, true},
-        {{L"/Embedding"}, true},
-        {{L"/Automation"}, true},
+        {{L"/p", file}, false},    {{L"/pt", file, L"printer", L"driver", L"port"}, false},
+        {{L"/Unregister"}, false}, {{L"-dde"}, true},
+        {{L"/Embedding"}, true},   {{L"/Automation"}, true},
         {{L"/nonsense"}, true},
     };
     for (const Case& k : cases)
@@ -186,4 +199,4 @@ TEST(Startup, ShellSwitches)
     EXPECT_EQ(after, "abc");
 }
 
-} // namespace
+}  // namespace

@@ -14,15 +14,18 @@ namespace {
 
 // A cell as the game lays it out: top-left of its image relative to the board's centre, and
 // whether it points up.
-struct CellGeometry { int x, y; bool up; };
+struct CellGeometry
+{
+    int x, y;
+    bool up;
+};
 CellGeometry CellAt(int cell) { return {g_nCellX[cell], g_nCellY[cell], !CellPointsDown(cell)}; }
 
 const wchar_t* kImageFiles[kTileImages] = {
-    L"tile00_up", L"tile01_up", L"tile02_up", L"tile03_up", L"tile04_up", L"tile05_up", L"tile06_up",
-    L"tile07_up", L"tile08_up", L"tile09_up", L"tile10_up", L"tile11_up", L"tile12_up",
-    L"tile00_down", L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down",
-    L"tile06_down", L"tile07_down", L"tile08_down", L"tile09_down", L"tile10_down", L"tile11_down",
-    L"tile12_down",
+    L"tile00_up",   L"tile01_up",   L"tile02_up",   L"tile03_up",   L"tile04_up",   L"tile05_up",   L"tile06_up",
+    L"tile07_up",   L"tile08_up",   L"tile09_up",   L"tile10_up",   L"tile11_up",   L"tile12_up",   L"tile00_down",
+    L"tile01_down", L"tile02_down", L"tile03_down", L"tile04_down", L"tile05_down", L"tile06_down", L"tile07_down",
+    L"tile08_down", L"tile09_down", L"tile10_down", L"tile11_down", L"tile12_down",
 };
 
 std::wstring ImagePath(const wchar_t* name)
@@ -87,7 +90,7 @@ template <class F> void ForInterior(bool up, F f)
     }
 }
 
-} // namespace
+}  // namespace
 
 Board ScrambleOf(unsigned nSeed)
 {
@@ -262,8 +265,8 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes)
 {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size{};
@@ -304,7 +307,12 @@ bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
         return false;
     // The first paint comes once the message loop runs; wait until a board is readable.
     drv::SetForeground(m_frame);
-    return drv::WaitUntil([this] { Board b; return ReadBoard(b); }, 10000);
+    return drv::WaitUntil(
+        [this] {
+            Board b;
+            return ReadBoard(b);
+        },
+        10000);
 }
 
 Velmor::~Velmor()
@@ -425,14 +433,16 @@ drv::Image DesignPicture(const Board& board, int w, int h)
 
 bool Velmor::WaitDealt(unsigned since, Board& got, DWORD ms)
 {
-    return drv::WaitUntil([&] {
-        if (!ReadBoard(got))
+    return drv::WaitUntil(
+        [&] {
+            if (!ReadBoard(got))
+                return false;
+            for (unsigned s = since; s <= since + 2; ++s)
+                if (got == ScrambleOf(s))
+                    return true;
             return false;
-        for (unsigned s = since; s <= since + 2; ++s)
-            if (got == ScrambleOf(s))
-                return true;
-        return false;
-    }, ms);
+        },
+        ms);
 }
 
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
@@ -473,4 +483,4 @@ bool Velmor::Close()
     return m_process.WaitExit(10000);
 }
 
-} // namespace e2e
+}  // namespace e2e

@@ -121,4 +121,4 @@ private:
 std::string Narrow(const std::wstring& s);
 std::string ToString(const Board& b);
 
-} // namespace e2e
+}  // namespace e2e

@@ -68,7 +68,8 @@ protected:
     {
         RECT r = drv::WindowRect(hwnd);
         int frame = GetSystemMetrics(frameMetric);
-        POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1, r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
+        POINT close{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                    r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2};
         if (!drv::MoveCursor(close))
             return false;
         INPUT in[2] = {};
@@ -212,7 +213,13 @@ TEST_F(Window, KeyPanesFollowTheToggles)
         const drv::Image img = drv::CaptureClient(m_app.StatusBar());
         return static_cast<int>(std::count(img.px.begin(), img.px.end(), GetSysColor(COLOR_BTNTEXT)));
     };
-    struct Case { WORD vk; int pane; int len; const char* name; };
+    struct Case
+    {
+        WORD vk;
+        int pane;
+        int len;
+        const char* name;
+    };
     const Case cases[] = {{VK_CAPITAL, 1, 3, "CAP"}, {VK_NUMLOCK, 2, 3, "NUM"}, {VK_SCROLL, 3, 4, "SCRL"}};
     for (const Case& k : cases)
     {
@@ -302,8 +309,8 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
     // The lit CAP pane is drawn inside the rectangle the bar reports for it, with room to spare.
     std::vector<drv::StatusPart> parts;
     ASSERT_TRUE(drv::ReadStatusParts(bar, parts));
-    const drv::Ink ink = drv::InkIn(drv::CaptureClient(bar), parts[1].rect.left, parts[1].rect.right,
-                                    GetSysColor(COLOR_BTNTEXT));
+    const drv::Ink ink =
+        drv::InkIn(drv::CaptureClient(bar), parts[1].rect.left, parts[1].rect.right, GetSysColor(COLOR_BTNTEXT));
     EXPECT_GT(ink.count, 10) << "CAP is not drawn in its pane";
     EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
@@ -315,7 +322,12 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
 
 TEST_F(Window, InstructionsAndPriceBoxes)
 {
-    struct Case { WORD item; const wchar_t* caption; const wchar_t* text; };
+    struct Case
+    {
+        WORD item;
+        const wchar_t* caption;
+        const wchar_t* text;
+    };
     const Case cases[] = {
         {'I', L"Velmor Instructions",
          L"The objective of this game is to restore\nthe picture by sliding the tiles around.\n"
@@ -398,9 +410,16 @@ TEST_F(Window, AboutBox)
             // Dialog units from the client area's 182 x 66, then every control's place.
             RECT rc = drv::ClientRect(box);
             double ux = rc.right / 182.0, uy = rc.bottom / 66.0;
-            struct Ctl { HWND h; int x, y, w, hgt; bool sized; };
-            const Ctl ctls[] = {{icon, 10, 15, 21, 20, false}, {name, 40, 10, 119, 8, true},
-                                {notice, 40, 22, 136, 16, true}, {ok, 74, 45, 32, 14, true}};
+            struct Ctl
+            {
+                HWND h;
+                int x, y, w, hgt;
+                bool sized;
+            };
+            const Ctl ctls[] = {{icon, 10, 15, 21, 20, false},
+                                {name, 40, 10, 119, 8, true},
+                                {notice, 40, 22, 136, 16, true},
+                                {ok, 74, 45, 32, 14, true}};
             for (const Ctl& c : ctls)
             {
                 RECT r = drv::WindowRect(c.h);
@@ -434,12 +453,26 @@ TEST_F(Window, AboutBox)
 
 TEST_F(Window, KeysThatDoNothing)
 {
-    struct Case { std::vector<WORD> mods; WORD vk; const char* name; };
+    struct Case
+    {
+        std::vector<WORD> mods;
+        WORD vk;
+        const char* name;
+    };
     const Case cases[] = {
-        {{VK_CONTROL}, 'Z', "Ctrl+Z"}, {{VK_CONTROL}, 'X', "Ctrl+X"}, {{VK_CONTROL}, 'C', "Ctrl+C"},
-        {{VK_CONTROL}, 'V', "Ctrl+V"}, {{VK_MENU}, VK_BACK, "Alt+Backspace"}, {{VK_SHIFT}, VK_DELETE, "Shift+Delete"},
-        {{VK_CONTROL}, VK_INSERT, "Ctrl+Insert"}, {{VK_SHIFT}, VK_INSERT, "Shift+Insert"},
-        {{}, VK_F6, "F6"}, {{VK_SHIFT}, VK_F6, "Shift+F6"}, {{}, VK_F1, "F1"}, {{}, 'A', "A"}, {{}, VK_SPACE, "Space"},
+        {{VK_CONTROL}, 'Z', "Ctrl+Z"},
+        {{VK_CONTROL}, 'X', "Ctrl+X"},
+        {{VK_CONTROL}, 'C', "Ctrl+C"},
+        {{VK_CONTROL}, 'V', "Ctrl+V"},
+        {{VK_MENU}, VK_BACK, "Alt+Backspace"},
+        {{VK_SHIFT}, VK_DELETE, "Shift+Delete"},
+        {{VK_CONTROL}, VK_INSERT, "Ctrl+Insert"},
+        {{VK_SHIFT}, VK_INSERT, "Shift+Insert"},
+        {{}, VK_F6, "F6"},
+        {{VK_SHIFT}, VK_F6, "Shift+F6"},
+        {{}, VK_F1, "F1"},
+        {{}, 'A', "A"},
+        {{}, VK_SPACE, "Space"},
     };
     for (const Case& k : cases)
     {
@@ -470,7 +503,10 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
         }
         ASSERT_TRUE(m_app.ReadBoard(m_board));
         ASSERT_TRUE(m_app.ClickCell(1));
-        ASSERT_TRUE(drv::WaitUntil([&] { Board b; return m_app.ReadBoard(b) && b[1] == 0; })) << "a move first";
+        ASSERT_TRUE(drv::WaitUntil([&] {
+            Board b;
+            return m_app.ReadBoard(b) && b[1] == 0;
+        })) << "a move first";
         ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
         switch (way)
         {
@@ -489,4 +525,4 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
     }
 }
 
-} // namespace
+}  // namespace
