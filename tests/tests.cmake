@@ -33,6 +33,9 @@ target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:
 target_link_libraries(velmor_e2e PRIVATE gtest psapi advapi32 ${VELMOR_LIBS})
 add_dependencies(velmor_e2e velmor)
 
+# Every C++ file of ours is in the house style (tools/format.sh puts it right).
+add_test(NAME format COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-format.sh ${CMAKE_SOURCE_DIR})
+
 if(VELMOR_RUN_UNDER_WINE)
   # One Wine process per test program: starting Wine costs seconds, a test case milliseconds.
   add_test(NAME unit COMMAND velmor_tests --gtest_brief=1)

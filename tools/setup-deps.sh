@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
 PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine
-xvfb xauth xdotool imagemagick googletest"
+xvfb xauth xdotool imagemagick googletest clang-format"
 
 missing=""
 for p in $PACKAGES; do
