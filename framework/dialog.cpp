@@ -40,21 +40,18 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     {
         auto* pDlg = reinterpret_cast<CDialog*>(lParam);
         pDlg->Attach(hWnd);
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
         if (pDlg->m_bCenterOnInit)
             pDlg->CenterWindow();
         return pDlg->OnInitDialog();
     }
-    auto* pDlg = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    // Only dialogs come here, so the object bound to the window is one.
+    auto* pDlg = static_cast<CDialog*>(CWnd::FromHandle(hWnd));
     if (!pDlg)
         return FALSE;
     LRESULT lResult = 0;
     BOOL bHandled = pDlg->OnWndMsg(message, wParam, lParam, &lResult);
     if (message == WM_NCDESTROY)
-    {
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         pDlg->Detach();
-    }
     if (!bHandled)
         return FALSE;
     SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, lResult);

@@ -6,7 +6,9 @@ namespace {
 // The object waiting to be bound to the next window this thread creates.
 CWnd* g_pWndInit = nullptr;
 
-// The window property that names a window's object; only windows we bound carry it.
+// The window property that names a window's object; only windows we bound carry it. A
+// property, not GWLP_USERDATA: that slot belongs to whoever uses the window's class, and a
+// control we subclass or a dialog's procedure may be among them.
 const wchar_t kWndProp[] = L"VelmorCWnd";
 
 // The message being dispatched, for CWnd::Default.
@@ -34,8 +36,6 @@ CWnd::~CWnd()
     {
         // The object goes before its window: unbind so no message reaches freed memory.
         HWND hWnd = m_hWnd;
-        if (reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)) == this)
-            SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         // A control gets its own procedure back, so that it frees what it holds.
         if (m_pfnSuper)
             SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
@@ -63,7 +63,6 @@ void CWnd::Detach()
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     Attach(hWnd);
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_pfnSuper =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     return m_pfnSuper != nullptr;
@@ -74,14 +73,13 @@ void CWnd::UnhookWindowCreate() { g_pWndInit = nullptr; }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pWnd = reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
     if (!pWnd && g_pWndInit)
     {
         // First message of a window we are creating: bind before anything else runs.
         pWnd = g_pWndInit;
         g_pWndInit = nullptr;
         pWnd->Attach(hWnd);
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWnd));
     }
     if (!pWnd)
         return DefWindowProcW(hWnd, message, wParam, lParam);
@@ -93,7 +91,6 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 
     if (message == WM_NCDESTROY)
     {
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         pWnd->Detach();
         pWnd->PostNcDestroy();
     }
@@ -125,6 +122,7 @@ LPCWSTR AfxRegisterClassOnce(LPCWSTR lpszName, UINT nStyle, int nBackgroundColor
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+void CWnd::OnPreCreate(const CREATESTRUCT&) {}
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y, int cx,
                     int cy, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
@@ -147,6 +145,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
         PostNcDestroy();
         return FALSE;
     }
+    OnPreCreate(cs);
 
     HookWindowCreate();
     HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
