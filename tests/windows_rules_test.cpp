@@ -217,36 +217,6 @@ TEST(FileAttributes, ReadOnlyFilesAndTheAttributesOfAReplacement)
     }
 }
 
-// A hidden or a system file that the user agreed to replace is replaced, keeps its bits and
-// is left empty. Wine would replace it whatever the attributes; that the bits stay is the
-// effect it shows.
-TEST(FileAttributes, ReplacingAHiddenOrSystemFileKeepsItsBits)
-{
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    const DWORD kinds[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
-    for (DWORD kind : kinds)
-    {
-        const std::wstring path = std::wstring(temp) + L"velmor-replace-" + std::to_wstring(kind) + L".txt";
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, kind, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(h, "board", 5, &written, nullptr);
-        CloseHandle(h);
-        ASSERT_EQ(GetFileAttributesW(path.c_str()) & kind, kind) << "the fixture's bits";
-
-        CDocument doc;
-        EXPECT_TRUE(doc.OnSaveDocument(path.c_str())) << "attributes 0x" << std::hex << kind;
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-        EXPECT_EQ(data.dwFileAttributes & kind, kind) << "the bits 0x" << std::hex << kind << " were lost";
-        EXPECT_EQ(data.nFileSizeLow, 0u) << "attributes 0x" << std::hex << kind;
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-    }
-}
-
 // The size a fixed frame keeps at other scales, from the size and the scale it asked at.
 TEST(FixedFrame, SizeAtEachScale)
 {

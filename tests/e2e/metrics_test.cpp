@@ -93,11 +93,12 @@ TEST_F(Metrics, TheBarTheViewAndTheBoardFit)
     ExpectDesignSize("at creation");
     EXPECT_EQ(m_app.LayoutFault(), "") << "at " << m_dpi << " DPI";
 
-    MENUBARINFO menu{};
-    menu.cbSize = sizeof(menu);
-    ASSERT_TRUE(GetMenuBarInfo(m_app.Frame(), OBJID_MENU, 0, &menu)) << "no menu bar";
+    // The caption and the menu bar above the client area, at the system's metrics: Wine
+    // answers no GetMenuBarInfo for another process's window.
+    const RECT frame = drv::WindowRect(m_app.Frame());
     const RECT view = drv::WindowRect(m_app.View()), bar = drv::WindowRect(m_app.StatusBar());
-    EXPECT_GE(view.top, menu.rcBar.bottom) << "the view reaches into the menu bar";
+    const int above = GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    EXPECT_GE(view.top - frame.top, above) << "the view reaches into the caption or the menu bar";
     EXPECT_LE(view.bottom, bar.top) << "the view reaches into the bar";
 
     const RECT inside = drv::ClientRect(m_app.View());
