@@ -53,8 +53,11 @@ if(VELMOR_RUN_UNDER_WINE)
   endforeach()
   # The window, screen-scale and play suites under a newer Windows' window metrics, whose
   # minimum tracking size lies above the frame's width, at 100 % and 150 %.
+  # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
+  # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
+  # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
   set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
-  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*")
+  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
   foreach(dpi 96 144)
     add_test(NAME end_to_end_windows_metrics${dpi}
              COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
