@@ -40,18 +40,21 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     {
         auto* pDlg = reinterpret_cast<CDialog*>(lParam);
         pDlg->Attach(hWnd);
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
         if (pDlg->m_bCenterOnInit)
             pDlg->CenterWindow();
         return pDlg->OnInitDialog();
     }
-    // Only dialogs come here, so the object bound to the window is one.
-    auto* pDlg = static_cast<CDialog*>(CWnd::FromHandle(hWnd));
+    auto* pDlg = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (!pDlg)
         return FALSE;
     LRESULT lResult = 0;
     BOOL bHandled = pDlg->OnWndMsg(message, wParam, lParam, &lResult);
     if (message == WM_NCDESTROY)
+    {
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         pDlg->Detach();
+    }
     if (!bHandled)
         return FALSE;
     SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, lResult);

@@ -6,9 +6,10 @@ namespace {
 // The object waiting to be bound to the next window this thread creates.
 CWnd* g_pWndInit = nullptr;
 
-// The window property that names a window's object; only windows we bound carry it. A
-// property, not GWLP_USERDATA: that slot belongs to whoever uses the window's class, and a
-// control we subclass or a dialog's procedure may be among them.
+// The window property that names a window's object; only windows we bound carry it, so it
+// answers safely for any window. Our own window procedures read GWLP_USERDATA instead, a slot
+// that is theirs there: it is read on every message, and a property is a lookup by name
+// (under Wine a request to its server).
 const wchar_t kWndProp[] = L"VelmorCWnd";
 
 // The message being dispatched, for CWnd::Default.
@@ -36,6 +37,8 @@ CWnd::~CWnd()
     {
         // The object goes before its window: unbind so no message reaches freed memory.
         HWND hWnd = m_hWnd;
+        if (reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)) == this)
+            SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         // A control gets its own procedure back, so that it frees what it holds.
         if (m_pfnSuper)
             SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
@@ -63,6 +66,7 @@ void CWnd::Detach()
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     Attach(hWnd);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_pfnSuper =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     return m_pfnSuper != nullptr;
@@ -73,13 +77,14 @@ void CWnd::UnhookWindowCreate() { g_pWndInit = nullptr; }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    CWnd* pWnd = reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (!pWnd && g_pWndInit)
     {
         // First message of a window we are creating: bind before anything else runs.
         pWnd = g_pWndInit;
         g_pWndInit = nullptr;
         pWnd->Attach(hWnd);
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWnd));
     }
     if (!pWnd)
         return DefWindowProcW(hWnd, message, wParam, lParam);
@@ -91,6 +96,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 
     if (message == WM_NCDESTROY)
     {
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
         pWnd->Detach();
         pWnd->PostNcDestroy();
     }
