@@ -174,6 +174,14 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         case ID_APP_EXIT: DestroyWindow(hwnd); return 0;
         }
         return 0;
+    case WM_GETMINMAXINFO:
+    {
+        // The frame keeps its size under any system's minimum tracking size, as Velmor's does.
+        DefWindowProcW(hwnd, msg, wp, lp);
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize = mmi->ptMaxTrackSize = POINT{120, 180};
+        return 0;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);

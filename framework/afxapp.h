@@ -17,6 +17,32 @@ class CDocument;
 class CDocTemplate;
 class CWinApp;
 
+namespace afx {
+
+// What follows a file dialog's return, as Windows' dialogs report it.
+enum class FileDialogStep
+{
+    chosen,     // the user chose a name
+    cancelled,  // the user cancelled: FALSE and no extended error
+    askAgain,   // the proposed name was refused (FNERR_INVALIDFILENAME): ask once more
+    failed      // any other error, or a second refusal: report it
+};
+// bChosen is the dialog's result, dwError CommDlgExtendedError's after a FALSE, bAskedAgain
+// whether the dialog was asked once more already.
+FileDialogStep NextFileDialogStep(BOOL bChosen, DWORD dwError, BOOL bAskedAgain);
+
+using PfnFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEW);
+using PfnDialogError = DWORD(WINAPI*)();
+// Runs GetOpenFileNameW or GetSaveFileNameW (pfnDialog) proposing fileName, with the
+// current folder given back afterwards, whatever the dialog did to it: Windows ignores
+// OFN_NOCHANGEDIR for the Open dialog. A refused proposal is asked once more with only the
+// file's own name. TRUE with the chosen name in fileName; FALSE with *pdwError 0 for a
+// cancel, else the dialog's error.
+BOOL RunFileDialog(PfnFileDialog pfnDialog, PfnDialogError pfnError, OPENFILENAMEW& ofn, CString& fileName,
+                   DWORD* pdwError);
+
+}  // namespace afx
+
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetResourceHandle();

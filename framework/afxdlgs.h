@@ -69,7 +69,10 @@ public:
 
     CArray<Pane> m_panes;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+    // Lays the bar out at nDpi from the start, or at its parent's scale when nDpi is 0: the
+    // system's status font at that scale, set on the control, which it draws and measures with.
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR,
+                UINT nDpi = 0);
     // Loads each nonzero ID's string; fails when one is missing. Key panes start blank.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     void SetPaneText(int nIndex, const CString& text);
@@ -100,7 +103,7 @@ private:
     DWORD m_dwBarStyle = 0;  // the framework's control-bar bits (CBRS_...)
     int m_cyBar = 0;
     UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;  // the scale the bar is laid out for
-    HFONT m_hFont = nullptr;                // set by SetDpi, owned
+    HFONT m_hFont = nullptr;                // the font set on the control, owned
 };
 
 #endif

@@ -31,6 +31,23 @@ CString AfxExtendedPath(const CString& strFullPath);
 // The name made full (relative parts resolved) and then extended if it is long: what the
 // framework hands to the file functions. Messages show the user's own form instead.
 CString AfxFileSystemPath(LPCWSTR lpszPath);
+// The name made full: relative parts resolved against the current folder; the name as given
+// where the system cannot make it full.
+CString AfxFullPath(LPCWSTR lpszPath);
+// A name in the form the user knows it: an extended name (\\?\C:\..., \\?\UNC\server\...)
+// without its prefix; every other name unchanged.
+CString AfxPlainPath(const CString& strPath);
+// The file's own name: what follows the last backslash or slash.
+CString AfxFileNameOf(const CString& strPath);
+
+// File attributes (INVALID_FILE_ATTRIBUTES where there is no such file)
+
+// Whether they are those of a read-only file; a folder and a missing file are none.
+BOOL AfxIsReadOnlyFile(DWORD dwAttributes);
+// The attributes to create a file with, with CREATE_ALWAYS, over an existing file that has
+// dwExisting: Windows refuses to replace a hidden or system file with other attributes
+// than its own hidden and system bits.
+DWORD AfxReplacingAttributes(DWORD dwExisting);
 
 // ---------------------------------------------------------------------------
 // Documents

@@ -184,6 +184,11 @@ template <auto Pfn> LRESULT ThunkDpiChanged(CCmdTarget* p, WPARAM wParam, LPARAM
     (Target<Pfn>(p)->*Pfn)(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     return 0;
 }
+template <auto Pfn> LRESULT ThunkMinMaxInfo(CCmdTarget* p, WPARAM, LPARAM lParam)
+{
+    (Target<Pfn>(p)->*Pfn)(reinterpret_cast<MINMAXINFO*>(lParam));
+    return 0;
+}
 template <auto Pfn> LRESULT ThunkRaw(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
 {
     return (Target<Pfn>(p)->*Pfn)(wParam, lParam);
@@ -218,6 +223,8 @@ template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmNcPaint() { return OnMessageV
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmInitMenuPopup() { return {WM_INITMENUPOPUP, 0, 0, 0, &ThunkInitMenuPopup<Pfn>}; }
 // void OnDpiChanged(UINT nDpi, const RECT* lpSuggested): the new scale and the window's new place.
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmDpiChanged() { return {WM_DPICHANGED, 0, 0, 0, &ThunkDpiChanged<Pfn>}; }
+// void OnGetMinMaxInfo(MINMAXINFO* lpMMI): the sizes the window may take, to fill in.
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmGetMinMaxInfo() { return {WM_GETMINMAXINFO, 0, 0, 0, &ThunkMinMaxInfo<Pfn>}; }
 // LRESULT OnX(WPARAM, LPARAM), for framework-private messages.
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessage() { return {nMsg, 0, 0, 0, &ThunkRaw<Pfn>}; }
 

@@ -97,6 +97,8 @@ public:
     virtual BOOL DestroyWindow();
 
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // Called with the parameters that PreCreateWindow settled, just before the window is made.
+    virtual void OnPreCreate(const CREATESTRUCT& cs);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Finds and calls the map entry for a message; FALSE when no entry takes it.
@@ -184,9 +186,14 @@ public:
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnPreCreate(const CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override;
     void PostNcDestroy() override;
+
+    // The outer size that a frame without a sizing border keeps at nDpi: the size asked for
+    // at nDpiAsked, grown or shrunk in proportion.
+    static SIZE FixedSizeForDpi(SIZE sizeAsked, UINT nDpiAsked, UINT nDpi);
 
     virtual void RecalcLayout();
     virtual void ActivateFrame(int nCmdShow = -1);
@@ -215,9 +222,14 @@ protected:
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnHelpKey(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
     CView* m_pViewActive = nullptr;
     UINT m_nIDTracking = 0;
+    // The outer size PreCreateWindow asked for and the scale it asked at; none (0 x 0) for a
+    // frame with a sizing border or one left at the system's default size.
+    SIZE m_sizeFixed{0, 0};
+    UINT m_nFixedDpi = USER_DEFAULT_SCREEN_DPI;
 };
 
 #endif

@@ -1,6 +1,8 @@
 // The application object: start-up, the command line, file prompts and the message loop.
 #include "afxwin.h"
 
+#include <cderr.h>
+
 namespace {
 
 CWinApp* g_pApp = nullptr;
@@ -250,12 +252,11 @@ CDocument* CWinApp::OpenDocumentFile(LPCWSTR lpszFileName)
     if (m_templates.empty())
         return nullptr;
     // The document already open under this path stays as it is.
-    CArray<wchar_t> full(GetFullPathNameW(lpszFileName, 0, nullptr, nullptr) + 1);
-    GetFullPathNameW(lpszFileName, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const CString full = AfxFullPath(lpszFileName);
     for (CDocTemplate* pTemplate : m_templates)
     {
         CDocument* pDoc = pTemplate->GetOnlyDocument();
-        if (pDoc && !pDoc->GetPathName().empty() && lstrcmpiW(pDoc->GetPathName().c_str(), full.data()) == 0)
+        if (pDoc && !pDoc->GetPathName().empty() && lstrcmpiW(pDoc->GetPathName().c_str(), full.c_str()) == 0)
             return pDoc;
     }
     return m_templates.front()->OpenDocumentFile(lpszFileName);
@@ -268,31 +269,79 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     filter += L'\0';
     filter += L"*.*";
     filter += L'\0';
-    CArray<wchar_t> buffer(32768);
-    fileName.copy(buffer.data(), buffer.size() - 1);
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     // The dialog library is loaded on first use, so a game that never opens it starts lighter.
     static HMODULE hDialogs = LoadLibraryW(L"comdlg32.dll");
-    using PfnFileDialog = BOOL(WINAPI*)(LPOPENFILENAMEW);
-    auto pfn = afx::SystemFunction<PfnFileDialog>(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW");
-    if (!pfn)
+    auto pfn =
+        afx::SystemFunction<afx::PfnFileDialog>(hDialogs, bOpenFileDialog ? "GetOpenFileNameW" : "GetSaveFileNameW");
+    auto pfnError = afx::SystemFunction<afx::PfnDialogError>(hDialogs, "CommDlgExtendedError");
+    if (!pfn || !pfnError)
     {
         AfxMessageBox(AFX_IDP_FAILED_FILE_DIALOG, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    BOOL bOK = pfn(&ofn);
-    if (bOK)
-        fileName = buffer.data();
-    return bOK;
+    DWORD dwError = 0;
+    if (afx::RunFileDialog(pfn, pfnError, ofn, fileName, &dwError))
+        return TRUE;
+    if (dwError)
+    {
+        wchar_t szError[16];
+        wsprintfW(szError, L"0x%04X", static_cast<unsigned>(dwError));
+        AfxMessageBox(AfxFormatString1(AFX_IDP_FILE_DIALOG_ERROR, szError), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return FALSE;
+}
+
+afx::FileDialogStep afx::NextFileDialogStep(BOOL bChosen, DWORD dwError, BOOL bAskedAgain)
+{
+    if (bChosen)
+        return FileDialogStep::chosen;
+    if (dwError == 0)
+        return FileDialogStep::cancelled;
+    // Windows' dialogs refuse a proposed name in the extended form, or one too long for them.
+    if (dwError == FNERR_INVALIDFILENAME && !bAskedAgain)
+        return FileDialogStep::askAgain;
+    return FileDialogStep::failed;
+}
+
+BOOL afx::RunFileDialog(PfnFileDialog pfnDialog, PfnDialogError pfnError, OPENFILENAMEW& ofn, CString& fileName,
+                        DWORD* pdwError)
+{
+    // The folder the dialog leaves current would stay in use, undeletable and its drive
+    // not ejectable, as long as the game runs.
+    CArray<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1);
+    const bool bFolderKept = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()) != 0;
+    CArray<wchar_t> buffer(32768);
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    CString proposal = fileName;
+    FileDialogStep step = FileDialogStep::askAgain;
+    DWORD dwError = 0;
+    for (BOOL bAskedAgain = FALSE; step == FileDialogStep::askAgain; bAskedAgain = TRUE)
+    {
+        if (bAskedAgain)
+            proposal = AfxFileNameOf(proposal);
+        buffer[proposal.copy(buffer.data(), buffer.size() - 1)] = L'\0';
+        BOOL bChosen = pfnDialog(&ofn);
+        dwError = bChosen ? 0 : pfnError();
+        step = NextFileDialogStep(bChosen, dwError, bAskedAgain);
+    }
+    if (bFolderKept)
+        SetCurrentDirectoryW(folder.data());
+    ofn.lpstrFile = nullptr;
+    ofn.nMaxFile = 0;
+    *pdwError = step == FileDialogStep::chosen ? 0 : dwError;
+    if (step != FileDialogStep::chosen)
+        return FALSE;
+    fileName = buffer.data();
+    return TRUE;
 }
 
 BOOL CWinApp::SaveAllModified()

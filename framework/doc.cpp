@@ -3,7 +3,17 @@
 
 namespace {
 
-CString FullPathOf(LPCWSTR lpszPath)
+bool StartsWith(const CString& s, const wchar_t* prefix)
+{
+    std::size_t n = 0;
+    while (prefix[n])
+        ++n;
+    return s.size() >= n && s.substr(0, n) == prefix;
+}
+
+}  // namespace
+
+CString AfxFullPath(LPCWSTR lpszPath)
 {
     DWORD n = GetFullPathNameW(lpszPath, 0, nullptr, nullptr);
     if (n == 0)
@@ -14,21 +24,34 @@ CString FullPathOf(LPCWSTR lpszPath)
     return full;
 }
 
-bool StartsWith(const CString& s, const wchar_t* prefix)
-{
-    std::size_t n = 0;
-    while (prefix[n])
-        ++n;
-    return s.size() >= n && s.substr(0, n) == prefix;
-}
-
-CString FileNameOf(const CString& path)
+CString AfxFileNameOf(const CString& path)
 {
     std::size_t pos = path.find_last_of(L"\\/");
     return pos == CString::npos ? path : path.substr(pos + 1);
 }
 
-}  // namespace
+CString AfxPlainPath(const CString& strPath)
+{
+    if (StartsWith(strPath, L"\\\\?\\UNC\\"))
+        return L"\\\\" + strPath.substr(8);
+    if (StartsWith(strPath, L"\\\\?\\") && strPath.size() >= 7 && strPath[5] == L':')
+        return strPath.substr(4);
+    return strPath;
+}
+
+BOOL AfxIsReadOnlyFile(DWORD dwAttributes)
+{
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) &&
+           !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DWORD AfxReplacingAttributes(DWORD dwExisting)
+{
+    if (dwExisting == INVALID_FILE_ATTRIBUTES)
+        return FILE_ATTRIBUTE_NORMAL;
+    DWORD dwKept = dwExisting & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    return dwKept ? dwKept : FILE_ATTRIBUTE_NORMAL;
+}
 
 CString AfxExtendedPath(const CString& strFullPath)
 {
@@ -45,7 +68,7 @@ CString AfxExtendedPath(const CString& strFullPath)
 
 // The extended form turns off the system's own clean-up of a name, so the name is made
 // full first: "..", "." and forward slashes are resolved before the prefix goes on.
-CString AfxFileSystemPath(LPCWSTR lpszPath) { return AfxExtendedPath(FullPathOf(lpszPath)); }
+CString AfxFileSystemPath(LPCWSTR lpszPath) { return AfxExtendedPath(AfxFullPath(lpszPath)); }
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -87,7 +110,7 @@ BOOL CDocument::OnOpenDocument(LPCWSTR lpszPathName)
     {
         // Read first: the order of arguments is unspecified, and building the path calls the system.
         DWORD dwError = GetLastError();
-        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), dwError, FALSE);
+        ReportSaveLoadException(AfxFullPath(lpszPathName).c_str(), dwError, FALSE);
         return FALSE;
     }
     DeleteContents();
@@ -109,19 +132,18 @@ BOOL CDocument::OnSaveDocument(LPCWSTR lpszPathName)
     // attribute is honoured here too, so that such a file is never emptied.
     const CString strSystemPath = AfxFileSystemPath(lpszPathName);
     DWORD dwAttributes = GetFileAttributesW(strSystemPath.c_str());
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) &&
-        !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (AfxIsReadOnlyFile(dwAttributes))
     {
-        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), ERROR_ACCESS_DENIED, TRUE);
+        ReportSaveLoadException(AfxFullPath(lpszPathName).c_str(), ERROR_ACCESS_DENIED, TRUE);
         return FALSE;
     }
     HANDLE hFile = CreateFileW(strSystemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+                               AfxReplacingAttributes(dwAttributes), nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
     {
         // Read first: the order of arguments is unspecified, and building the path calls the system.
         DWORD dwError = GetLastError();
-        ReportSaveLoadException(FullPathOf(lpszPathName).c_str(), dwError, TRUE);
+        ReportSaveLoadException(AfxFullPath(lpszPathName).c_str(), dwError, TRUE);
         return FALSE;
     }
     CArchive ar(hFile, CArchive::store);
@@ -179,9 +201,9 @@ void CDocument::SetTitle(LPCWSTR lpszTitle)
 void CDocument::SetPathName(LPCWSTR lpszPathName, BOOL)
 {
     // No recent-file list is kept, so the path goes nowhere else.
-    m_strPathName = FullPathOf(lpszPathName);
+    m_strPathName = AfxFullPath(lpszPathName);
     m_bPathFromSave = FALSE;
-    SetTitle(FileNameOf(m_strPathName).c_str());
+    SetTitle(AfxFileNameOf(m_strPathName).c_str());
 }
 
 void CDocument::ReportSaveLoadException(LPCWSTR lpszPathName, DWORD dwError, BOOL)
@@ -213,7 +235,8 @@ BOOL CDocument::DoSave(LPCWSTR lpszPathName, BOOL bReplace)
     CString newName = lpszPathName ? lpszPathName : L"";
     if (newName.empty())
     {
-        newName = m_strPathName.empty() ? m_strTitle : m_strPathName;
+        // The name as the user gave it: Windows' dialog refuses the extended form.
+        newName = m_strPathName.empty() ? m_strTitle : AfxPlainPath(m_strPathName);
         if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
                                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE))
             return FALSE;
@@ -234,7 +257,9 @@ BOOL CDocument::DoFileSave()
     // opened holds the user's data, and the Save As dialog asks before replacing it.
     DWORD dwAttrib = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES
                                            : GetFileAttributesW(AfxFileSystemPath(m_strPathName.c_str()).c_str());
-    if (!m_bPathFromSave || dwAttrib == INVALID_FILE_ATTRIBUTES || (dwAttrib & FILE_ATTRIBUTE_READONLY))
+    // A folder in the file's place counts as the file gone.
+    if (!m_bPathFromSave || dwAttrib == INVALID_FILE_ATTRIBUTES || (dwAttrib & FILE_ATTRIBUTE_DIRECTORY) ||
+        AfxIsReadOnlyFile(dwAttrib))
         return DoSave(nullptr);
     return DoSave(m_strPathName.c_str());
 }
@@ -290,6 +315,39 @@ UINT AfxFileErrorPromptID(DWORD dwError)
         {ERROR_DISK_FULL, AFX_IDP_FILE_DISKFULL},
         {ERROR_HANDLE_DISK_FULL, AFX_IDP_FILE_DISKFULL},
         {ERROR_HANDLE_EOF, AFX_IDP_FILE_EOF},
+        // Network shares and removable drives. A place that cannot be found or reached names
+        // a path that does not lead anywhere.
+        {ERROR_REM_NOT_LIST, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_BAD_NET_NAME, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_BAD_DEV_TYPE, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_NO_NET_OR_BAD_PATH, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_NO_NETWORK, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_NETWORK_UNREACHABLE, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_HOST_UNREACHABLE, AFX_IDP_FILE_BAD_PATH},
+        {ERROR_CANT_RESOLVE_FILENAME, AFX_IDP_FILE_BAD_PATH},
+        // A connection or a medium lost on the way is the nearest thing to a failed device.
+        {ERROR_NETWORK_BUSY, AFX_IDP_FILE_HARD_IO},
+        {ERROR_DEV_NOT_EXIST, AFX_IDP_FILE_HARD_IO},
+        {ERROR_BAD_NET_RESP, AFX_IDP_FILE_HARD_IO},
+        {ERROR_UNEXP_NET_ERR, AFX_IDP_FILE_HARD_IO},
+        {ERROR_NETNAME_DELETED, AFX_IDP_FILE_HARD_IO},
+        {ERROR_SEM_TIMEOUT, AFX_IDP_FILE_HARD_IO},
+        {ERROR_CONNECTION_ABORTED, AFX_IDP_FILE_HARD_IO},
+        {ERROR_DEVICE_NOT_CONNECTED, AFX_IDP_FILE_HARD_IO},
+        {ERROR_UNRECOGNIZED_VOLUME, AFX_IDP_FILE_HARD_IO},
+        {ERROR_MEDIA_CHANGED, AFX_IDP_FILE_HARD_IO},
+        {ERROR_NO_MEDIA_IN_DRIVE, AFX_IDP_FILE_HARD_IO},
+        {ERROR_NOT_CONNECTED, AFX_IDP_FILE_HARD_IO},
+        // The volume changed under a file that was open.
+        {ERROR_FILE_INVALID, AFX_IDP_FILE_INVALID_FILE},
+        // Refused sign-ins and files the system will not hand over.
+        {ERROR_LOGON_FAILURE, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_ACCOUNT_RESTRICTION, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_PASSWORD_EXPIRED, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_SESSION_CREDENTIAL_CONFLICT, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_NOT_AUTHENTICATED, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_NO_LOGON_SERVERS, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_CANT_ACCESS_FILE, AFX_IDP_FILE_ACCESS_DENIED},
     };
     for (const auto& e : table)
         if (e.dwError == dwError)

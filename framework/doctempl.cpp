@@ -120,19 +120,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCWSTR lpszPathName, BOOL bMake
     else
     {
         pDocument = CreateNewDocument();
-        if (!pDocument)
-        {
-            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
-            return nullptr;
-        }
-        bCreated = TRUE;
-        pFrame = CreateNewFrame(pDocument);
+        pFrame = pDocument ? CreateNewFrame(pDocument) : nullptr;
         if (!pFrame)
         {
             AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             delete pDocument;
             return nullptr;
         }
+        bCreated = TRUE;
     }
 
     BOOL bOK;

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnMessage<WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString>(),
     afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
     afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
+    afx::OnWmGetMinMaxInfo<&CFrameWnd::OnGetMinMaxInfo>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -64,6 +65,35 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
         cs.style |= FWS_PREFIXTITLE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return TRUE;
+}
+
+void CFrameWnd::OnPreCreate(const CREATESTRUCT& cs)
+{
+    // CW_USEDEFAULT is negative: a frame left at the system's size keeps the system's rules.
+    const bool bFixed = cs.cx > 0 && cs.cy > 0 && !(cs.style & WS_THICKFRAME);
+    m_sizeFixed = bFixed ? SIZE{cs.cx, cs.cy} : SIZE{0, 0};
+    // The window has no screen yet: the size was asked for at the system's scale.
+    m_nFixedDpi = AfxGetSystemDpi();
+}
+
+SIZE CFrameWnd::FixedSizeForDpi(SIZE sizeAsked, UINT nDpiAsked, UINT nDpi)
+{
+    if (nDpiAsked == 0 || nDpi == nDpiAsked)
+        return sizeAsked;
+    return SIZE{MulDiv(sizeAsked.cx, static_cast<int>(nDpi), static_cast<int>(nDpiAsked)),
+                MulDiv(sizeAsked.cy, static_cast<int>(nDpi), static_cast<int>(nDpiAsked))};
+}
+
+// Windows makes a top-level window at least its minimum tracking size, which newer systems'
+// wide caption buttons put above a small frame's width; only this answer lowers it.
+void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    Default();
+    if (m_sizeFixed.cx <= 0 || (GetStyle() & WS_THICKFRAME))
+        return;
+    const SIZE size = FixedSizeForDpi(m_sizeFixed, m_nFixedDpi, AfxGetWindowDpi(m_hWnd));
+    lpMMI->ptMinTrackSize = POINT{size.cx, size.cy};
+    lpMMI->ptMaxTrackSize = POINT{size.cx, size.cy};
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)

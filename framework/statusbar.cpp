@@ -30,17 +30,20 @@ BOOL InitBarClasses()
     return bDone;
 }
 
-// The font the control draws with: its own when one was set, else the system's status font.
-HFONT BarFont(HWND hBar, HFONT* phCreated)
+// The system's status font at nDpi; at the system's own scale where the system has its fonts
+// at no other (before Windows 10), and then nDpi becomes that scale.
+HFONT CreateStatusFont(UINT& nDpi)
 {
-    *phCreated = nullptr;
-    if (auto hFont = reinterpret_cast<HFONT>(SendMessageW(hBar, WM_GETFONT, 0, 0)))
-        return hFont;
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof(ncm);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
-        *phCreated = CreateFontIndirectW(&ncm.lfStatusFont);
-    return *phCreated ? *phCreated : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    NONCLIENTMETRICSW ncm;
+    if (!AfxGetNonClientMetricsForDpi(ncm, nDpi))
+    {
+        ncm = NONCLIENTMETRICSW{};
+        ncm.cbSize = sizeof(ncm);
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+            return nullptr;
+        nDpi = AfxGetSystemDpi();
+    }
+    return CreateFontIndirectW(&ncm.lfStatusFont);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ BEGIN_MESSAGE_MAP(CStatusBar, CWnd)
 END_MESSAGE_MAP()
 // clang-format on
 
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, UINT nDpi)
 {
     if (!InitBarClasses())
         return FALSE;
@@ -68,10 +71,18 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetResourceHandle(), nullptr);
     if (!hWnd)
         return FALSE;
+    // A frame on a screen of another scale than the system's has that screen's from the start.
+    // The font is set on the control, so the key panes are measured in the font it draws with.
+    m_nDpi = nDpi ? nDpi : AfxGetWindowDpi(pParentWnd->m_hWnd);
+    if (HFONT hFont = CreateStatusFont(m_nDpi))
+    {
+        ::SendMessageW(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+        m_hFont = hFont;
+    }
+    ::SendMessageW(hWnd, WM_SIZE, 0, 0);  // the control takes the height of its font
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
     m_cyBar = rc.bottom - rc.top + TopBorder();
-    m_nDpi = AfxGetSystemDpi();  // the control takes its font from the system's metrics
     // From now on the frame's layout places the bar, and the bar keeps the room for its border.
     SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwWndStyle | CCS_NORESIZE | CCS_NOPARENTALIGN));
     if (!SubclassWindow(hWnd))
@@ -113,8 +124,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 void CStatusBar::MeasurePanes()
 {
     HDC hDC = ::GetDC(m_hWnd);
-    HFONT hCreated = nullptr;
-    HGDIOBJ hOld = SelectObject(hDC, BarFont(m_hWnd, &hCreated));
+    auto hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    HGDIOBJ hOld = SelectObject(hDC, hFont ? hFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     for (Pane& pane : m_panes)
     {
         SIZE size{};
@@ -123,8 +134,6 @@ void CStatusBar::MeasurePanes()
         pane.cxText = size.cx;
     }
     SelectObject(hDC, hOld);
-    if (hCreated)
-        DeleteObject(hCreated);
     ::ReleaseDC(m_hWnd, hDC);
 }
 

@@ -6,7 +6,10 @@ namespace {
 // The object waiting to be bound to the next window this thread creates.
 CWnd* g_pWndInit = nullptr;
 
-// The window property that names a window's object; only windows we bound carry it.
+// The window property that names a window's object; only windows we bound carry it, so it
+// answers safely for any window. Our own window procedures read GWLP_USERDATA instead, a slot
+// that is theirs there: it is read on every message, and a property is a lookup by name
+// (under Wine a request to its server).
 const wchar_t kWndProp[] = L"VelmorCWnd";
 
 // The message being dispatched, for CWnd::Default.
@@ -125,6 +128,7 @@ LPCWSTR AfxRegisterClassOnce(LPCWSTR lpszName, UINT nStyle, int nBackgroundColor
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+void CWnd::OnPreCreate(const CREATESTRUCT&) {}
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, int x, int y, int cx,
                     int cy, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
@@ -147,6 +151,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
         PostNcDestroy();
         return FALSE;
     }
+    OnPreCreate(cs);
 
     HookWindowCreate();
     HWND hWnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,

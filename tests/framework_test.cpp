@@ -228,6 +228,16 @@ TEST(Strings, FileErrorsNameThePath)
         {ERROR_PATH_NOT_FOUND, L"C:\\a b\\x.txt contains an invalid path."},
         {ERROR_DISK_FULL, L"Disk full while accessing C:\\a b\\x.txt."},
         {ERROR_LOCK_VIOLATION, L"A locking violation occurred while accessing C:\\a b\\x.txt."},
+        // Network shares and removable drives.
+        {ERROR_BAD_NET_NAME, L"C:\\a b\\x.txt contains an invalid path."},
+        {ERROR_NETWORK_UNREACHABLE, L"C:\\a b\\x.txt contains an invalid path."},
+        {ERROR_UNEXP_NET_ERR, L"A hardware I/O error was reported while accessing C:\\a b\\x.txt."},
+        {ERROR_NETNAME_DELETED, L"A hardware I/O error was reported while accessing C:\\a b\\x.txt."},
+        {ERROR_DEVICE_NOT_CONNECTED, L"A hardware I/O error was reported while accessing C:\\a b\\x.txt."},
+        {ERROR_NOT_READY, L"A hardware I/O error was reported while accessing C:\\a b\\x.txt."},
+        {ERROR_LOGON_FAILURE, L"Access to C:\\a b\\x.txt was denied."},
+        {ERROR_CANT_ACCESS_FILE, L"Access to C:\\a b\\x.txt was denied."},
+        {ERROR_FILE_INVALID, L"An invalid file handle was associated with C:\\a b\\x.txt."},
         {0x12345678, L"An unknown error occurred while accessing C:\\a b\\x.txt."},
     };
     for (const Case& k : cases)

@@ -648,10 +648,11 @@ TEST_P(Manifest, AsksForNoDependency)
     }
 }
 
-// Per-monitor aware on Windows 10 and 11 (falling back to the first version where the
-// second is unknown), and through the older setting on Windows 7, 8 and 8.1; each setting
-// in the namespace that the system reads it from, and each once.
-TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
+// Per-monitor aware (version 2) where Windows has it, system-aware everywhere else; never
+// per-monitor aware of the first kind, under which the caption and the menu bar keep their
+// first scale while the frame takes a new size. Each setting in the namespace that the
+// system reads it from, and each once.
+TEST_P(Manifest, DeclaresPerMonitorV2OrSystemDpiAwareness)
 {
     const XmlElement* app = At({"application"});
     ASSERT_NE(app, nullptr) << "no application element";
@@ -663,8 +664,8 @@ TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
         const char* value;
     };
     const Case cases[] = {
-        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, PerMonitor"},
-        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, System"},
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true"},
     };
     for (const Case& k : cases)
     {
@@ -675,6 +676,18 @@ TEST_P(Manifest, DeclaresPerMonitorDpiAwareness)
         ASSERT_EQ(e, found[0]) << k.name << " lies outside application/windowsSettings";
         EXPECT_EQ(e->Attribute("xmlns"), k.ns) << k.name;
         EXPECT_EQ(e->text, k.value) << k.name;
+        // No value of either list is the first kind of per-monitor awareness, in any spelling
+        // Windows takes for it.
+        std::string list = e->text + ",";
+        for (std::size_t start = 0, end; (end = list.find(',', start)) != std::string::npos; start = end + 1)
+        {
+            std::string v;
+            for (char c : list.substr(start, end - start))
+                if (c != ' ')
+                    v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(v != "permonitor" && v != "true/pm" && v != "permonitorv1")
+                << k.name << " asks for per-monitor awareness of the first kind: " << e->text;
+        }
     }
     std::vector<const XmlElement*> settings;
     FindAll(root, "windowsSettings", settings);

@@ -13,7 +13,7 @@ set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
 add_executable(velmor_tests
   tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
-  tests/resources_test.cpp
+  tests/resources_test.cpp tests/windows_rules_test.cpp
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
@@ -25,7 +25,7 @@ add_dependencies(velmor_tests velmor)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
-  tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp
+  tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp tests/e2e/metrics_test.cpp tests/e2e/files_windows_test.cpp
   tests/driver/driver.cpp tests/driver/file_dialogs.cpp)
 velmor_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
@@ -50,6 +50,20 @@ if(VELMOR_RUN_UNDER_WINE)
                      ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
                      $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Dpi.*)
     set_tests_properties(end_to_end_dpi${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  endforeach()
+  # The window, screen-scale and play suites under a newer Windows' window metrics, whose
+  # minimum tracking size lies above the frame's width, at 100 % and 150 %.
+  # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
+  # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
+  # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
+  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
+  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
+  foreach(dpi 96 144)
+    add_test(NAME end_to_end_windows_metrics${dpi}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
+                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=${VELMOR_METRICS_SUITES_${dpi}})
+    set_tests_properties(end_to_end_windows_metrics${dpi} PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible

@@ -164,7 +164,7 @@ TEST_F(Play, PressesThatMoveNothing)
         ExpectUnchanged(("a press on cell " + std::to_string(cell) + ", not next to the blank").c_str());
     }
     RECT rc = drv::ClientRect(m_app.View());
-    for (POINT p : {POINT{1, 1}, POINT{rc.right - 2, rc.bottom - 2}, POINT{rc.right / 2, rc.bottom / 2 - 49}})
+    for (POINT p : {POINT{1, 1}, POINT{rc.right - 2, rc.bottom - 2}, m_app.BoardPoint(0, -49)})
     {
         ASSERT_TRUE(drv::Click(m_app.View(), p));
         ExpectUnchanged("a press outside the board");
@@ -186,11 +186,10 @@ TEST_F(Play, ShiftAndCtrlPressesActLikePlainOnes)
 
 TEST_F(Play, SecondPressOfADoubleClickDoesNothing)
 {
-    RECT rc = drv::ClientRect(m_app.View());
-    int cx = rc.right / 2, cy = rc.bottom / 2;
     // Neighbouring pixels on either side of the edge between cells 1 and 2, close
-    // enough for the system to take the second press as a double click.
-    POINT inCell1{cx + 10, cy - 38}, inCell2{cx + 11, cy - 38};
+    // enough for the system to take the second press as a double click: the first pixel of
+    // a unit and the last of the one before, one pixel apart at any scale.
+    const POINT inCell2 = m_app.BoardPoint(11, -38), inCell1{inCell2.x - 1, inCell2.y};
     EXPECT_NE(GetClassLongPtrW(m_app.View(), GCL_STYLE) & CS_DBLCLKS, 0u) << "the view asks for double clicks";
     // Both presses in one input batch, so the second lands at once at its new point.
     ASSERT_TRUE(drv::MoveCursor(drv::ClientToScreenPt(m_app.View(), inCell1)));

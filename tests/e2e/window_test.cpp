@@ -25,6 +25,13 @@ protected:
 
     std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
+    // A length of the 96-DPI design at the scale the run gives the game (tools/wine-dpi.sh).
+    static int Scaled(int n)
+    {
+        const char* v = std::getenv("VELMOR_TEST_DPI");
+        return MulDiv(n, v && *v ? std::atoi(v) : 96, 96);
+    }
+
     bool WaitStatus(const std::wstring& text, std::wstring* last)
     {
         bool ok = drv::WaitUntil([&] { return (*last = Status()) == text; });
@@ -103,8 +110,8 @@ protected:
 TEST_F(Window, FixedSizeAndStyle)
 {
     RECT rc = drv::WindowRect(m_app.Frame());
-    EXPECT_EQ(rc.right - rc.left, 120);
-    EXPECT_EQ(rc.bottom - rc.top, 180);
+    EXPECT_EQ(rc.right - rc.left, Scaled(120));
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180));
     LONG style = GetWindowLongW(m_app.Frame(), GWL_STYLE);
     EXPECT_EQ(style & WS_THICKFRAME, 0) << "no sizing border";
     EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
@@ -149,8 +156,8 @@ TEST_F(Window, FixedSizeAndStyle)
     ASSERT_EQ(SendInput(3, drag, sizeof(INPUT)), 3u);
     drv::Pump(300);
     rc = drv::WindowRect(m_app.Frame());
-    EXPECT_EQ(rc.right - rc.left, 120) << "after dragging the corner";
-    EXPECT_EQ(rc.bottom - rc.top, 180) << "after dragging the corner";
+    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after dragging the corner";
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after dragging the corner";
     ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
     ExpectBoardUnchanged("dragging the corner");
 
@@ -159,8 +166,8 @@ TEST_F(Window, FixedSizeAndStyle)
     PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); })) << "did not restore";
     rc = drv::WindowRect(m_app.Frame());
-    EXPECT_EQ(rc.right - rc.left, 120) << "after minimise and restore";
-    EXPECT_EQ(rc.bottom - rc.top, 180) << "after minimise and restore";
+    EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
+    EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";
     drv::SetForeground(m_app.Frame());
     ExpectBoardUnchanged("minimise and restore");
     EXPECT_EQ(drv::Text(m_app.Frame()), L"Velmor");
