@@ -124,8 +124,8 @@ bool IsKeyName(const std::string& k)
         return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
     if (k.size() >= 2 && k[0] == 'F' && std::all_of(k.begin() + 1, k.end(), ::isdigit))
         return true;
-    static const std::set<std::string> kWords = {"Backspace", "Delete", "Insert", "Enter", "Esc",
-                                                 "Tab",       "Space",  "Left",   "Right", "Up",
+    static const std::set<std::string> kWords = {"Backspace", "Delete", "Insert", "Enter",  "Esc",
+                                                 "Tab",       "Space",  "Left",   "Right",  "Up",
                                                  "Down",      "Home",   "End",    "PageUp", "PageDown"};
     return kWords.count(k) > 0;
 }
@@ -543,13 +543,14 @@ TEST_F(Installed, TheStartMenuShortcutStartsTheInstalledExe)
 
     EXPECT_EQ(Lower(target), Lower(InstallDir() + L"\\velmor.exe"));
     EXPECT_EQ(std::wstring(args), L"");
-    EXPECT_EQ(Lower(dir), Lower(InstallDir()));
+    // Windows Installer's folder properties end in a backslash.
+    EXPECT_EQ(Lower(dir), Lower(InstallDir() + L"\\"));
     // With no icon of its own a shortcut shows its target's first icon.
     std::wstring iconFile = icon[0] ? icon : target;
     std::vector<COLORREF> shown = FileIconPicture(iconFile, icon[0] ? iconIndex : 0);
     ASSERT_FALSE(shown.empty()) << "no icon in " << Narrow(iconFile) << "," << iconIndex;
-    EXPECT_TRUE(shown == GameIconPicture()) << "the shortcut's icon " << Narrow(iconFile) << "," << iconIndex
-                                            << " is not the game's";
+    EXPECT_TRUE(shown == GameIconPicture())
+        << "the shortcut's icon " << Narrow(iconFile) << "," << iconIndex << " is not the game's";
 }
 
 TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
@@ -582,18 +583,28 @@ TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
     EXPECT_LT(shownKb * 1024ull, bytes + 64 * 1024) << "the size in " << Narrow(e.where);
 }
 
-// The frame window of the game that the process runs, or null.
-HWND GameFrame(DWORD pid)
+// The game's frame window, whichever process shows it, or null.
+HWND AnyGameFrame()
 {
-    for (HWND w : drv::TopWindows(pid))
-        if (drv::ClassName(w) == AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME))
-            return w;
-    return nullptr;
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM out) -> BOOL {
+            if (IsWindowVisible(w) && drv::ClassName(w) == AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME))
+            {
+                *reinterpret_cast<HWND*>(out) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
-// As Explorer does when the shortcut is clicked: the shell opens the link itself.
+// As Explorer does when the shortcut is clicked: the shell opens the link itself, and may
+// start the target through a process of its own, so the game is found by its window.
 TEST_F(Installed, TheGameStartedFromTheShortcutShowsItsBoard)
 {
+    ASSERT_EQ(AnyGameFrame(), nullptr) << "a game runs already";
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -601,31 +612,33 @@ TEST_F(Installed, TheGameStartedFromTheShortcutShowsItsBoard)
     info.lpFile = lnk.c_str();
     info.nShow = SW_SHOWNORMAL;
     ASSERT_TRUE(ShellExecuteExW(&info)) << "ShellExecuteEx on " << Narrow(lnk) << ": error " << GetLastError();
-    ASSERT_NE(info.hProcess, nullptr) << "the shell started no process for the shortcut";
-    const DWORD pid = GetProcessId(info.hProcess);
-    wchar_t image[MAX_PATH];
-    DWORD len = MAX_PATH;
-    ASSERT_TRUE(QueryFullProcessImageNameW(info.hProcess, 0, image, &len));
-    EXPECT_EQ(Lower(image), Lower(InstallDir() + L"\\velmor.exe"));
+    if (info.hProcess)
+        CloseHandle(info.hProcess);
 
     HWND frame = nullptr;
-    EXPECT_TRUE(drv::WaitUntil([&] { return (frame = GameFrame(pid)) != nullptr; }, 20000))
+    ASSERT_TRUE(drv::WaitUntil([&] { return (frame = AnyGameFrame()) != nullptr; }, 20000))
         << "no Velmor window appeared";
+    DWORD pid = 0;
+    GetWindowThreadProcessId(frame, &pid);
+    HANDLE game = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+    ASSERT_NE(game, nullptr) << "cannot open the game's process " << pid;
+    wchar_t image[MAX_PATH];
+    DWORD len = MAX_PATH;
+    EXPECT_TRUE(QueryFullProcessImageNameW(game, 0, image, &len));
+    EXPECT_EQ(Lower(image), Lower(InstallDir() + L"\\velmor.exe"));
+
+    drv::SetForeground(frame);
+    HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
     e2e::Board board{};
     std::string why;
-    if (frame)
-    {
-        drv::SetForeground(frame);
-        HWND view = GetDlgItem(frame, AFX_IDW_PANE_FIRST);
-        EXPECT_TRUE(drv::WaitUntil([&] { return e2e::ReadBoardOf(view, board, &why); }, 5000))
-            << "no board in the view: " << why;
-        EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
-        EXPECT_EQ(drv::Text(frame), L"Velmor");
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0) << "the game did not end on WM_CLOSE";
-    TerminateProcess(info.hProcess, 1);
-    CloseHandle(info.hProcess);
+    EXPECT_TRUE(drv::WaitUntil([&] { return e2e::ReadBoardOf(view, board, &why); }, 5000))
+        << "no board in the view: " << why;
+    EXPECT_TRUE(e2e::IsSolvableArrangement(board)) << e2e::ToString(board);
+    EXPECT_EQ(drv::Text(frame), L"Velmor");
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(game, 10000), WAIT_OBJECT_0) << "the game did not end on WM_CLOSE";
+    TerminateProcess(game, 1);
+    CloseHandle(game);
 }
 
 }  // namespace
