@@ -58,6 +58,23 @@ msiextract -C "$work/msi" "$msi" >/dev/null || fail "msiextract could not read $
 installed=$(find "$work/msi" -name velmor.exe)
 [ -n "$installed" ] && cmp -s "$installed" "$exe64" || fail "the installer's velmor.exe is not the build's"
 
+# Per user and with no elevation prompt, as Windows decides it from the package's tables
+# (Wine runs everything as an administrator, so it cannot show the prompt):
+table() {
+    msiinfo export "$msi" "$1" | tr -d "$cr" | tail -n +4
+}
+# Word Count Summary bit 3 (8): "Elevated privileges are not required to install this package".
+words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ -n "$words" ] && [ $((words & 8)) -eq 8 ] || fail "the package's Word Count ($words) lacks the no-elevation bit 8"
+# No ALLUSERS: a per-user installation, into the user's own folders.
+table Property | grep -q '^ALLUSERS	' && fail "the package sets ALLUSERS: $(table Property | grep '^ALLUSERS')"
+# No launch condition that asks for an administrator.
+table LaunchCondition | grep -q -i 'Privileged\|AdminUser' && fail "a launch condition asks for an administrator"
+[ "$(table Directory | grep -E '^(INSTALLDIR|UserPrograms)	' | sort | tr '\n' '|')" = \
+    "INSTALLDIR	UserPrograms	Velmor|UserPrograms	LocalAppDataFolder	Programs|" ] ||
+    fail "the package does not install into LocalAppDataFolder\\Programs\\Velmor: $(table Directory)"
+table Shortcut | grep -q '^VelmorShortcut	ProgramMenuFolder	Velmor	' || fail "no shortcut Velmor in the Start menu's Programs"
+
 # Again, in another folder and another zone, once the clock has moved past the zip's
 # two-second time steps.
 wait_clock_past $((started + 2))

@@ -90,6 +90,9 @@ expect_as_before() {
             fi
         fi
     done
+    # Outside the profile, the copy of the package that Windows Installer keeps goes too.
+    cached=$(find "$prefix/drive_c/windows/Installer" -type f 2>/dev/null)
+    [ -z "$cached" ] || fail "after $2, Windows Installer still keeps $cached"
 }
 
 msi() {

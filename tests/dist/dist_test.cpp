@@ -583,20 +583,21 @@ TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
     EXPECT_LT(shownKb * 1024ull, bytes + 64 * 1024) << "the size in " << Narrow(e.where);
 }
 
+BOOL CALLBACK FindGameFrame(HWND w, LPARAM out)
+{
+    if (IsWindowVisible(w) && drv::ClassName(w) == AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME))
+    {
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The game's frame window, whichever process shows it, or null.
 HWND AnyGameFrame()
 {
     HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM out) -> BOOL {
-            if (IsWindowVisible(w) && drv::ClassName(w) == AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME))
-            {
-                *reinterpret_cast<HWND*>(out) = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(FindGameFrame, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
