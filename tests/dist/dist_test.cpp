@@ -14,9 +14,9 @@
 #include <msi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cwctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -175,8 +175,8 @@ std::set<std::string> KeysNamedIn(const std::string& text)
             if (kShort.count(n))
                 n = kShort.at(n);
             // Alone, only a function key is a key; a letter or a word needs its modifier.
-            bool alone = mods.empty() && !(n.size() >= 2 && n[0] == 'F' && IsKeyName(n));
-            if (!alone && IsKeyName(n))
+            const bool prose = mods.empty() && !(n.size() >= 2 && n[0] == 'F');
+            if (!prose && IsKeyName(n))
                 keys.insert(mods + n);
         }
     }
