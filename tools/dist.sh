@@ -61,7 +61,8 @@ fi
 export TZ=UTC
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 mkdir "$work/win64" "$work/win32" "$work/msi"
 cp "$exe64" "$work/win64/velmor.exe"
 cp "$exe32" "$work/win32/velmor.exe"
