@@ -4,9 +4,11 @@
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
 # make screenshot - the README's pictures of the running game, docs/velmor.png and, at 200 %,
 #                   docs/velmor-200.png
+# make dist  - the release in dist/: the zips, the installer and SHA256SUMS (SIGN_PFX and
+#              SIGN_PASSWORD in the environment sign it)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build64 build32 preview run screenshot test soak bench clean
+.PHONY: all deps build build64 build32 preview run screenshot test soak bench dist clean
 
 all: build
 
@@ -42,6 +44,9 @@ screenshot: build64
 test: build
 	@sh tools/run-tests.sh
 
+dist: build
+	@sh tools/dist.sh
+
 SOAK_EVENTS ?= 100000
 soak: build64
 	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) xvfb-run -a -s '-screen 0 1024x768x24' \
@@ -52,4 +57,4 @@ bench: build64 build32
 	@sh tools/bench.sh
 
 clean:
-	rm -rf build
+	rm -rf build dist

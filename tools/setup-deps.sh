@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
 PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine
-xvfb xauth xdotool imagemagick googletest clang-format"
+xvfb xauth xdotool imagemagick googletest clang-format
+wixl msitools faketime osslsigncode zip unzip openssl"
 
 missing=""
 for p in $PACKAGES; do

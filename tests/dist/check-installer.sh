@@ -1,0 +1,143 @@
+#!/bin/sh
+# Installs the release's package in a Wine prefix of its own, as a player would: silently,
+# then checks the files, the shortcut, the uninstall entry and the game started from the
+# shortcut; uninstalls; upgrades from an older package made here (1.9.9), refuses that older
+# one over the newer, and uninstalls again. After each uninstall the user's profile and the
+# registry's HKCU (and HKLM's uninstall entries, where Wine keeps a per-user package's) are
+# compared, as lists, with what they were before the first install.
+# Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
+set -u
+if [ "${1:-}" != "--inner" ]; then
+    if [ $# -ne 6 ]; then
+        echo "usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX" >&2
+        exit 2
+    fi
+    # The enclosing run's Wine may still show its desktop on this display for a moment; once
+    # it is gone, the game's window is the only one there.
+    if [ -n "${VELMOR_WINEPREFIX:-}" ]; then
+        WINEPREFIX="$VELMOR_WINEPREFIX" /usr/lib/wine/wineserver -w 2>/dev/null || true
+    fi
+    exec "$1/tools/wine-session.sh" "$6" sh "$0" --inner "$@"
+fi
+shift
+src=$1
+exe64=$2
+exe32=$3
+tests=$4
+work=$5
+base=$6
+. "$src/tests/dist/common.sh"
+cr=$(printf '\r')
+prefix=$VELMOR_WINEPREFIX
+
+wine() {
+    "$src/tools/wine-run.sh" "$base" "$@"
+}
+
+rm -rf "$work"
+mkdir -p "$work" || fail "cannot create $work"
+
+# The release, and an older one whose exe is told apart by a few bytes after its image.
+sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/new" >"$work/dist.log" 2>&1 ||
+    fail "tools/dist.sh failed: $(cat "$work/dist.log")"
+cp "$exe64" "$work/velmor-1.9.9.exe"
+printf 'Velmor 1.9.9, made by the installer test' >>"$work/velmor-1.9.9.exe"
+sh "$src/tools/dist.sh" --version 1.9.9 --exe64 "$work/velmor-1.9.9.exe" --exe32 "$exe32" "$work/old" >"$work/dist-old.log" 2>&1 ||
+    fail "tools/dist.sh --version 1.9.9 failed: $(cat "$work/dist-old.log")"
+new=$(winpath "$work/new/velmor-2.0-x64.msi")
+old=$(winpath "$work/old/velmor-1.9.9-x64.msi")
+
+# Wine's menu builder would copy each shortcut into the Linux desktop's menus, outside the
+# prefix: this test keeps to its prefix.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >/dev/null 2>&1 ||
+    fail "cannot switch Wine's menu builder off"
+
+# The profile's files and folders, the whole of HKCU and HKLM's uninstall entries, as sorted
+# lists of names and values.
+snapshot() {
+    /usr/lib/wine/wineserver -w
+    (cd "$prefix/drive_c/users" && find . -printf '%y %s %p\n' | sort) >"$work/$1.files"
+    wine reg export HKCU "$(winpath "$work/$1.hkcu.reg")" /y >/dev/null 2>&1 || fail "reg export HKCU failed"
+    wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "$(winpath "$work/$1.hklm.reg")" /y \
+        >/dev/null 2>&1 || fail "reg export of HKLM's uninstall entries failed"
+    for hive in hkcu hklm; do
+        iconv -f UTF-16 -t UTF-8 "$work/$1.$hive.reg" | tr -d '\r' | reg_lines | sort >"$work/$1.$hive"
+    done
+}
+
+# A .reg export as one line per value, each prefixed by its key; a key with no values gives a
+# line of its own.
+reg_lines() {
+    awk '/^\[/ { key = $0; print key; next } /^"|^@/ { print key " " $0 }'
+}
+
+# Windows Installer's own folder and keys, which it keeps, empty, once it has made them; on
+# Windows every profile that ever had a per-user package has them. Anything in them counts.
+kept_by_installer() {
+    grep -v -x -e 'd [0-9]* ./root/AppData/Roaming/Microsoft/Installer' \
+        -e '\[HKEY_CURRENT_USER\\Software\\Microsoft\\Installer\]' \
+        -e '\[HKEY_CURRENT_USER\\Software\\Microsoft\\Installer\\\(Features\|Products\|UpgradeCodes\)\]'
+}
+
+# The state is the one before the first install, but for what the installer service keeps.
+expect_as_before() {
+    snapshot "$1"
+    for part in files hkcu hklm; do
+        if ! diff "$work/before.$part" "$work/$1.$part" >"$work/$1.$part.diff"; then
+            if grep '^>' "$work/$1.$part.diff" | sed 's/^> //' | kept_by_installer | grep -q . ||
+                grep -q '^<' "$work/$1.$part.diff"; then
+                fail "after $2, $part differs from before the install:$(cat "$work/$1.$part.diff")"
+            fi
+        fi
+    done
+    # Outside the profile, the copy of the package that Windows Installer keeps goes too.
+    cached=$(find "$prefix/drive_c/windows/Installer" -type f 2>/dev/null)
+    [ -z "$cached" ] || fail "after $2, Windows Installer still keeps $cached"
+}
+
+msi() {
+    wine msiexec "$@" >/dev/null 2>&1
+}
+
+installed_checks() {
+    VELMOR_DIST_EXE=$(winpath "$1") VELMOR_DIST_VERSION=$2 run_tests "$tests" "$3" || fail "$4"
+}
+
+snapshot before
+
+# A silent install of the release.
+msi /i "$new" /qn /l*v "$(winpath "$work/install.log")" || fail "msiexec /i velmor-2.0-x64.msi /qn failed; log in $work/install.log"
+installed_checks "$exe64" 2.0.0 'Installed.*' "the installed 2.0.0"
+msi /x "$new" /qn || fail "msiexec /x velmor-2.0-x64.msi /qn failed"
+expect_as_before uninstalled "the uninstall"
+
+# An older version, then the release over it: one entry and the release's exe.
+msi /i "$old" /qn || fail "msiexec /i velmor-1.9.9-x64.msi /qn failed"
+installed_checks "$work/velmor-1.9.9.exe" 1.9.9 'Installed.TheFolder*:Installed.OneUninstall*' "the installed 1.9.9"
+msi /i "$new" /qn /l*v "$(winpath "$work/upgrade.log")" || fail "the upgrade to 2.0.0 failed; log in $work/upgrade.log"
+installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 over 1.9.9"
+
+# The older one over the release is refused, and changes nothing. Windows shows the launch
+# condition's text (under /qn, in the log); Wine logs only that the condition failed, so the
+# text is read from the package and the failure from Wine's log.
+snapshot upgraded
+if msi /i "$old" /qn /l*v "$(winpath "$work/downgrade.log")"; then
+    fail "msiexec installed 1.9.9 over 2.0.0"
+fi
+message="A later version of Velmor is already installed. To install this one, first uninstall that version in Settings > Apps."
+msiinfo export "$work/old/velmor-1.9.9-x64.msi" LaunchCondition | tr -d "$cr" | grep -q -x -F "NOT WIX_DOWNGRADE_DETECTED	$message" ||
+    fail "the package's launch conditions do not refuse a downgrade with the message"
+grep -q "^Property(S): WIX_DOWNGRADE_DETECTED = {" "$work/downgrade.log" ||
+    fail "1.9.9 did not find the later version; log in $work/downgrade.log"
+grep -q "LaunchConditions. Return value 0" "$work/downgrade.log" ||
+    fail "1.9.9 was not stopped by its launch conditions; log in $work/downgrade.log"
+snapshot refused
+for part in files hkcu hklm; do
+    diff "$work/upgraded.$part" "$work/refused.$part" >"$work/refused.$part.diff" ||
+        fail "the refused install changed $part:$(cat "$work/refused.$part.diff")"
+done
+installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 after the refused 1.9.9"
+
+msi /x "$new" /qn || fail "msiexec /x velmor-2.0-x64.msi /qn after the upgrade failed"
+expect_as_before upgrade-uninstalled "the uninstall after the upgrade"
+echo "check-installer: installed, started from its shortcut, upgraded, refused the older package and uninstalled without a trace"

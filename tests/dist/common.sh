@@ -1,0 +1,43 @@
+# Helpers shared by the release checks; sourced, with $src set to the source tree.
+
+fail() {
+    echo "${0##*/}: $*" >&2
+    exit 1
+}
+
+# The Windows name Wine gives a Unix path: drive Z: is the Unix root.
+winpath() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
+# Runs the test program under Wine with a gtest filter and shows its output; fails unless
+# some test ran and none was skipped. The output goes through a file: a process that Wine
+# starts on the way can keep a pipe open.
+run_tests() {
+    log=$(mktemp)
+    "$src/tools/wine-run.sh" "$(dirname "$1")/wineprefix" "$1" --gtest_brief=1 --gtest_filter="$2" >"$log" 2>&1
+    rc=$?
+    tr -d '\r' <"$log"
+    if [ $rc -eq 0 ] && { ! grep -q '^\[  PASSED  \] [1-9]' "$log" || grep -q '^\[  SKIPPED \]' "$log"; }; then
+        echo "${0##*/}: no test of $2 ran, or one was skipped" >&2
+        rc=1
+    fi
+    rm -f "$log"
+    return $rc
+}
+
+# Exactly these names, sorted, in the folder.
+expect_listing() {
+    got=$(ls -A "$1" | sort | tr '\n' ' ')
+    [ "$got" = "$2 " ] || fail "$1 holds $got; expected $2"
+}
+
+# Waits until the clock shows the given second (a bounded poll, at most a minute).
+wait_clock_past() {
+    i=0
+    while [ "$(date +%s)" -lt "$1" ]; do
+        i=$((i + 1))
+        [ $i -le 600 ] || fail "the clock did not reach $1"
+        sleep 0.1
+    done
+}

@@ -1,0 +1,28 @@
+# The release: tools/dist.sh's zips, installer, checksums and signatures, checked as a player
+# meets them. The test program reads the player's text and the installed game; the scripts
+# make the files, install them in a Wine prefix of their own and compare.
+add_executable(velmor_dist_tests tests/dist/dist_test.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp)
+velmor_flags(velmor_dist_tests)
+target_compile_definitions(velmor_dist_tests PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                                     VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
+                                                     VELMOR_SOURCE_DIR="${VELMOR_WINE_SOURCE_DIR}")
+target_link_libraries(velmor_dist_tests PRIVATE gtest_main psapi advapi32 ole32 uuid msi ${VELMOR_LIBS})
+add_dependencies(velmor_dist_tests velmor)
+
+if(VELMOR_RUN_UNDER_WINE)
+  set(VELMOR_DIST_ARGS ${CMAKE_SOURCE_DIR} $<TARGET_FILE:velmor> ${VELMOR_WIN32_EXE} $<TARGET_FILE:velmor_dist_tests>)
+  # The zips, the player's text and SHA256SUMS, and a second run elsewhere that gives the same bytes.
+  add_test(NAME dist_packages
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/dist-check)
+  set_tests_properties(dist_packages PROPERTIES TIMEOUT 600)
+  # Install, upgrade, refuse a downgrade, start from the shortcut and uninstall, in a prefix
+  # of its own; the game's window needs the desktop to itself.
+  add_test(NAME dist_installer
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-installer.sh ${VELMOR_DIST_ARGS}
+                   ${CMAKE_BINARY_DIR}/installer-check ${CMAKE_BINARY_DIR}/wineprefix)
+  set_tests_properties(dist_installer PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+  # A release signed with a throwaway certificate made for the run.
+  add_test(NAME dist_signing
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-signing.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/signing-check)
+  set_tests_properties(dist_signing PROPERTIES TIMEOUT 600)
+endif()
