@@ -172,12 +172,16 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     EXPECT_EQ(parentWindow, m_app.View()) << "the parent belongs to another window";
 
     ExpectReadsAsDrawn(board, "after start-up");
+    // Two clicks away from the dealt board, never back to it: File > Scramble in the same
+    // second would deal it again, and the wait for a dealt board would end at once.
+    int cameFrom = -1;
     for (int i = 0; i < 2; ++i)
     {
         int cell = -1;
         for (int c = kCellCount - 1; c >= 0 && cell < 0; --c)
-            if (Slides(m_board, c))
+            if (Slides(m_board, c) && c != cameFrom)
                 cell = c;
+        cameFrom = BlankOf(m_board);
         ASSERT_TRUE(m_app.ClickCell(cell));
         Board expected = m_board;
         std::swap(expected[BlankOf(m_board)], expected[cell]);
@@ -358,20 +362,22 @@ TEST_F(Access, EventsTellClientsWhatChanged)
                 s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
         return std::make_pair(s, after);
     };
-    auto movable = [&](const Board& b) {
+    // A tile that can slide, but not back into the cell the blank came from: the board must
+    // never return to the dealt one, which a Scramble in the same second deals again.
+    auto movable = [&](const Board& b, int notCell) {
         for (int c = 0; c < kCellCount; ++c)
-            if (Slides(b, c))
+            if (Slides(b, c) && c != notCell)
                 return c;
         return -1;
     };
 
-    int cell = movable(m_board);
+    int cell = movable(m_board, -1);
     auto [clickEvents, afterClick] = moveEvents(m_board, cell);
     ASSERT_TRUE(m_app.ClickCell(cell));
     ASSERT_TRUE(m_app.WaitBoard(afterClick)) << "the click on cell " << cell;
     expectEvents(clickEvents, "a click on cell " + std::to_string(cell));
 
-    cell = movable(afterClick);
+    cell = movable(afterClick, BlankOf(m_board));
     auto [actionEvents, afterAction] = moveEvents(afterClick, cell);
     ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK);
     ASSERT_TRUE(m_app.WaitBoard(afterAction)) << "the default action on cell " << cell;
