@@ -49,6 +49,9 @@ const COleFunctions& OleFunctions()
     return fns;
 }
 
+// Set by the first request for the board: from then on its changes are announced.
+BOOL g_bClientAsked = FALSE;
+
 // Rows of the board, as a reader tells them: the first cell of each and its length.
 constexpr int kRowCount = 3;
 constexpr int kRowFirst[kRowCount] = {0, 3, 8};
@@ -446,6 +449,11 @@ CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc)
 
 void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BOOL bReordered)
 {
+    // Until a client has asked for the board there is nobody to follow its cells, and each
+    // event costs a trip to the system all the same (under Wine, a click's five took a third
+    // more time to the repaint).
+    if (!g_bClientAsked)
+        return;
     if (bReordered)
         NotifyWinEvent(EVENT_OBJECT_REORDER, hView, OBJID_CLIENT, CHILDID_SELF);
     for (int cell = 0; cell < kCellCount; ++cell)
@@ -462,6 +470,7 @@ LRESULT BoardAccessibleResult(HWND hView, WPARAM wParam)
     const COleFunctions& fns = OleFunctions();
     if (!fns.bReady)
         return 0;
+    g_bClientAsked = TRUE;
     // A new object for every request; the client's reference keeps it, and a call after the
     // view has gone finds no window and fails.
     auto* pBoard = new CBoardAccessible(hView);

@@ -20,7 +20,8 @@ CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc);
 
 // Raises the events between two looks at the board in hView: a name change for each cell
 // whose tile changed, a state change for each whose default action came or went, and with
-// bReordered a reorder of the whole board first.
+// bReordered a reorder of the whole board first. Nothing is raised before the first client
+// has asked for the board.
 void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BOOL bReordered);
 
 // The answer to WM_GETOBJECT for the client object of the board view hView: a new board
