@@ -87,6 +87,9 @@ public:
     // height grown in proportion and the key panes measured again. Where the system has no
     // fonts for other scales than its own (before Windows 10), the bar stays as it is.
     void SetDpi(UINT nDpi);
+    // Takes the system's status font again at the bar's scale, after the user changed it:
+    // the height and the key panes follow the new font.
+    void ResetFont();
 
     ~CStatusBar() override;
 

@@ -189,6 +189,16 @@ template <auto Pfn> LRESULT ThunkMinMaxInfo(CCmdTarget* p, WPARAM, LPARAM lParam
     (Target<Pfn>(p)->*Pfn)(reinterpret_cast<MINMAXINFO*>(lParam));
     return 0;
 }
+// The object ID is 32 bits wide: on 64-bit Windows lParam carries it sign-extended.
+template <auto Pfn> LRESULT ThunkGetObject(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
+{
+    return (Target<Pfn>(p)->*Pfn)(wParam, static_cast<DWORD>(lParam));
+}
+template <auto Pfn> LRESULT ThunkSettingChange(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
+{
+    (Target<Pfn>(p)->*Pfn)(static_cast<UINT>(wParam), reinterpret_cast<LPCWSTR>(lParam));
+    return 0;
+}
 template <auto Pfn> LRESULT ThunkRaw(CCmdTarget* p, WPARAM wParam, LPARAM lParam)
 {
     return (Target<Pfn>(p)->*Pfn)(wParam, lParam);
@@ -225,6 +235,12 @@ template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmInitMenuPopup() { return {WM_
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmDpiChanged() { return {WM_DPICHANGED, 0, 0, 0, &ThunkDpiChanged<Pfn>}; }
 // void OnGetMinMaxInfo(MINMAXINFO* lpMMI): the sizes the window may take, to fill in.
 template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmGetMinMaxInfo() { return {WM_GETMINMAXINFO, 0, 0, 0, &ThunkMinMaxInfo<Pfn>}; }
+// LRESULT OnGetObject(WPARAM wParam, DWORD dwObjectId): an assistive client asks for an object.
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmGetObject() { return {WM_GETOBJECT, 0, 0, 0, &ThunkGetObject<Pfn>}; }
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmSysColorChange() { return OnMessageVoid<WM_SYSCOLORCHANGE, Pfn>(); }
+// void OnSettingChange(UINT uFlags, LPCWSTR lpszSection): the SPI_ action, or 0 for a general change.
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmSettingChange() { return {WM_SETTINGCHANGE, 0, 0, 0, &ThunkSettingChange<Pfn>}; }
+template <auto Pfn> constexpr AFX_MSGMAP_ENTRY OnWmThemeChanged() { return OnMessageVoid<WM_THEMECHANGED, Pfn>(); }
 // LRESULT OnX(WPARAM, LPARAM), for framework-private messages.
 template <UINT nMsg, auto Pfn> constexpr AFX_MSGMAP_ENTRY OnMessage() { return {nMsg, 0, 0, 0, &ThunkRaw<Pfn>}; }
 

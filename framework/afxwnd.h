@@ -223,6 +223,12 @@ protected:
     LRESULT OnHelpKey(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    // The system's colours, fonts, sizes or theme changed while the program runs.
+    void OnSysColorChange();
+    void OnSettingChange(UINT uFlags, LPCWSTR lpszSection);
+    void OnThemeChanged();
+    // Everything drawn again at once, the children and the non-client parts with it.
+    void RedrawAll();
 
     CView* m_pViewActive = nullptr;
     UINT m_nIDTracking = 0;

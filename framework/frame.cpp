@@ -36,6 +36,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnWmInitMenuPopup<&CFrameWnd::OnInitMenuPopup>(),
     afx::OnMessage<WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString>(),
     afx::OnMessage<WM_HELP, &CFrameWnd::OnHelpKey>(),
+    afx::OnWmSysColorChange<&CFrameWnd::OnSysColorChange>(),
+    afx::OnWmSettingChange<&CFrameWnd::OnSettingChange>(),
+    afx::OnWmThemeChanged<&CFrameWnd::OnThemeChanged>(),
     afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
     afx::OnWmGetMinMaxInfo<&CFrameWnd::OnGetMinMaxInfo>(),
 END_MESSAGE_MAP()
@@ -336,6 +339,42 @@ void CFrameWnd::OnIdleUpdateCmdUI()
 {
     if (CStatusBar* pBar = GetMessageBar())
         pBar->OnUpdateCmdUI(this);
+}
+
+// Windows tells top-level windows alone, and common controls take the new colours only once
+// the message reaches them.
+void CFrameWnd::OnSysColorChange()
+{
+    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        ::SendMessageW(hChild, WM_SYSCOLORCHANGE, 0, 0);
+    RedrawAll();
+}
+
+// New fonts and sizes (the status font, high contrast, larger text): the bar takes the status
+// font again, and the frame keeps its outer size and lays its children out in what is left.
+void CFrameWnd::OnSettingChange(UINT uFlags, LPCWSTR)
+{
+    Default();
+    if (uFlags != 0 && uFlags != SPI_SETNONCLIENTMETRICS && uFlags != SPI_SETHIGHCONTRAST)
+        return;
+    if (CStatusBar* pBar = GetMessageBar())
+        pBar->ResetFont();
+    // The caption and the menu bar may have changed height: the client area follows.
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RecalcLayout();
+    RedrawAll();
+}
+
+void CFrameWnd::OnThemeChanged()
+{
+    Default();
+    RedrawAll();
+}
+
+void CFrameWnd::RedrawAll()
+{
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 CString AfxExtractPrompt(const CString& strCommand) { return strCommand.substr(0, strCommand.find(L'\n')); }

@@ -166,6 +166,36 @@ void CStatusBar::SetDpi(UINT nDpi)
     InvalidateRect(nullptr, TRUE);
 }
 
+void CStatusBar::ResetFont()
+{
+    if (!m_hWnd)
+        return;
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    // At the system's own scale the plain query serves, the only one before Windows 10.
+    BOOL bGot = m_nDpi == AfxGetSystemDpi() ? SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)
+                                            : AfxGetNonClientMetricsForDpi(ncm, m_nDpi);
+    HFONT hFont = bGot ? CreateFontIndirectW(&ncm.lfStatusFont) : nullptr;
+    if (!hFont)
+        return;
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    if (m_hFont)
+        DeleteObject(m_hFont);
+    m_hFont = hFont;
+    // The control gives itself the height of its font on a WM_SIZE unless CCS_NORESIZE forbids
+    // it: allowed once, as at creation, it measures the new height.
+    DWORD dwStyle = GetStyle();
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwStyle & ~CCS_NORESIZE));
+    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwStyle));
+    RECT rc;
+    GetWindowRect(&rc);
+    m_cyBar = rc.bottom - rc.top + TopBorder();
+    MeasurePanes();
+    RecalcPanes();
+    InvalidateRect(nullptr, TRUE);
+}
+
 void CStatusBar::RecalcPanes()
 {
     if (m_panes.empty())

@@ -22,6 +22,14 @@ inline int ToBoardUnits(int nPixels, UINT nDpi)
     return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
 }
 
+// The first screen pixel at nDpi of a unit: the smallest pixel that ToBoardUnits puts in it.
+inline int FromBoardUnits(int nUnits, UINT nDpi)
+{
+    long long n = static_cast<long long>(nUnits) * nDpi;
+    long long d = kBoardDpi;
+    return static_cast<int>(n >= 0 ? (n + d - 1) / d : -((-n) / d));
+}
+
 // Enlarges a w x h picture of 32-bit pixels in units to W x H screen pixels at nDpi,
 // nearest-neighbour: each pixel takes its unit's colour, or clBackground past the picture.
 void EnlargePixels(const DWORD* pSrc, int w, int h, DWORD* pDst, int W, int H, UINT nDpi, DWORD clBackground);

@@ -3,6 +3,7 @@
 
 #include "../app/Velmor.h"
 #include "../res/resource.h"
+#include "BoardAccessible.h"
 #include "BoardLayout.h"
 
 IMPLEMENT_DYNCREATE(CVelmorView, CView)
@@ -11,6 +12,8 @@ IMPLEMENT_DYNCREATE(CVelmorView, CView)
 BEGIN_MESSAGE_MAP(CVelmorView, CView)
     afx::OnCommand<ID_SCRAMBLE, &CVelmorView::OnScramble>(),
     afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
+    // Not input: the view answering the system when assistive technology asks for the board.
+    afx::OnWmGetObject<&CVelmorView::OnGetObject>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -42,21 +45,47 @@ int CVelmorView::HitTest(int x, int y) const
                         ToBoardUnits(y, nDpi));
 }
 
+RECT CVelmorView::CellRect(int nCell) const
+{
+    RECT rc;
+    GetClientRect(&rc);
+    UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    POINT c = BoardCentre(ToBoardUnits(rc.right, nDpi), ToBoardUnits(rc.bottom, nDpi));
+    int x = c.x + g_nCellX[nCell], y = c.y + g_nCellY[nCell];
+    return RECT{FromBoardUnits(x, nDpi), FromBoardUnits(y, nDpi), FromBoardUnits(x + kImageSize, nDpi),
+                FromBoardUnits(y + kImageSize, nDpi)};
+}
+
+BOOL CVelmorView::CanSlide(int nCell) const
+{
+    CVelmorDoc* pDoc = GetDocument();
+    return pDoc && nCell >= 0 && nCell < kCellCount && pDoc->m_bAdjacent[pDoc->m_nBlank][nCell];
+}
+
 // A press moves; the release does nothing. A second press soon after arrives as a double
 // click, which this view leaves unhandled, so it moves nothing.
 void CVelmorView::OnLButtonDown(UINT, CPoint point)
 {
     int nCell = HitTest(point.x, point.y);
-    if (nCell < 0)
-        return;
+    if (nCell >= 0)
+        SlideTile(nCell);
+}
+
+BOOL CVelmorView::SlideTile(int nCell)
+{
     CVelmorDoc* pDoc = GetDocument();
-    if (!pDoc || !pDoc->MoveTile(nCell))
-        return;
+    if (!pDoc)
+        return FALSE;
+    CBoardSnapshot before = SnapshotBoard(*pDoc);
+    if (!pDoc->MoveTile(nCell))
+        return FALSE;
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
     // MoveTile leaves the blank's cell to its caller: the blank is where the tile was. Storing
     // it after the repaint request is safe, as that paint comes from the message loop later.
     pDoc->m_nBlank = nCell;
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc), FALSE);
+    return TRUE;
 }
 
 void CVelmorView::OnScramble()
@@ -64,7 +93,18 @@ void CVelmorView::OnScramble()
     CVelmorDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
+    CBoardSnapshot before = SnapshotBoard(*pDoc);
     pDoc->Scramble();
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc), TRUE);
+}
+
+// Only the client object is the board's; the window's other objects stay the system's.
+LRESULT CVelmorView::OnGetObject(WPARAM wParam, DWORD dwObjectId)
+{
+    if (dwObjectId == static_cast<DWORD>(OBJID_CLIENT))
+        if (LRESULT lResult = BoardAccessibleResult(m_hWnd, wParam))
+            return lResult;
+    return Default();
 }

@@ -17,9 +17,18 @@ public:
     CVelmorDoc* GetDocument() const { return static_cast<CVelmorDoc*>(m_pDocument); }
     // The cell under a point of the client area (screen pixels at the window's scale), or -1.
     int HitTest(int x, int y) const;
+    // The square a cell's image is drawn in, in client pixels: 32 x 32 at 96 DPI, and at
+    // other scales the square that its enlarged picture covers.
+    RECT CellRect(int nCell) const;
+    // Whether the tile in the cell shares an edge with the blank, so that a press would move it.
+    BOOL CanSlide(int nCell) const;
+    // What a left press on the cell does: the move, the repaint, the blank's new cell, and the
+    // events that tell assistive clients. FALSE, with nothing changed, when the tile cannot move.
+    BOOL SlideTile(int nCell);
 
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
+    LRESULT OnGetObject(WPARAM wParam, DWORD dwObjectId);
 };
 
 #endif

@@ -1,0 +1,191 @@
+#include "access.h"
+
+#include <psapi.h>
+
+#include <utility>
+
+namespace drv {
+
+namespace {
+
+VARIANT Child(long id)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// Takes a BSTR out: its text, freed; empty for a null one.
+std::wstring Take(BSTR s)
+{
+    std::wstring out = s ? std::wstring(s, SysStringLen(s)) : std::wstring();
+    SysFreeString(s);
+    return out;
+}
+
+WinEventLog* g_log = nullptr;
+
+}  // namespace
+
+ComApartment::ComApartment() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+
+ComApartment::~ComApartment()
+{
+    if (SUCCEEDED(m_hr))
+        CoUninitialize();
+}
+
+Accessible Accessible::FromWindow(HWND hwnd, LONG objectId, HRESULT* hr)
+{
+    IAccessible* p = nullptr;
+    // By __uuidof: mingw-w64's IID_IAccessible names the import thunk, not the interface.
+    HRESULT result = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
+                                                reinterpret_cast<void**>(&p));
+    if (hr)
+        *hr = result;
+    return Accessible(SUCCEEDED(result) ? p : nullptr);
+}
+
+Accessible::Accessible(Accessible&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+
+Accessible& Accessible::operator=(Accessible&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_p)
+            m_p->Release();
+        m_p = std::exchange(other.m_p, nullptr);
+    }
+    return *this;
+}
+
+Accessible::~Accessible()
+{
+    if (m_p)
+        m_p->Release();
+}
+
+HRESULT Accessible::ChildCount(long* count) const
+{
+    *count = -1;
+    return m_p->get_accChildCount(count);
+}
+
+AccessibleItem Accessible::Read(long childId) const
+{
+    AccessibleItem item;
+    const VARIANT child = Child(childId);
+    auto note = [&](HRESULT hr) {
+        if (FAILED(hr) && SUCCEEDED(item.hr))
+            item.hr = hr;
+    };
+    BSTR s = nullptr;
+    note(m_p->get_accName(child, &s));
+    item.name = Take(s);
+    s = nullptr;
+    note(m_p->get_accDescription(child, &s));
+    item.description = Take(s);
+    s = nullptr;
+    note(m_p->get_accDefaultAction(child, &s));
+    item.defaultAction = Take(s);
+    VARIANT v;
+    VariantInit(&v);
+    note(m_p->get_accRole(child, &v));
+    item.role = v.vt == VT_I4 ? v.lVal : -1;
+    VariantClear(&v);
+    note(m_p->get_accState(child, &v));
+    item.state = v.vt == VT_I4 ? v.lVal : -1;
+    VariantClear(&v);
+    long x = 0, y = 0, w = 0, h = 0;
+    note(m_p->accLocation(&x, &y, &w, &h, child));
+    item.location = RECT{x, y, x + w, y + h};
+    return item;
+}
+
+HRESULT Accessible::HitTest(POINT screen, long* childId) const
+{
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = m_p->accHitTest(screen.x, screen.y, &v);
+    *childId = hr == S_OK && v.vt == VT_I4 ? v.lVal : -1;
+    VariantClear(&v);
+    return hr;
+}
+
+HRESULT Accessible::Navigate(long direction, long fromChild, long* toChild) const
+{
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = m_p->accNavigate(direction, Child(fromChild), &v);
+    *toChild = hr == S_OK && v.vt == VT_I4 ? v.lVal : -1;
+    VariantClear(&v);
+    return hr;
+}
+
+HRESULT Accessible::DoDefaultAction(long childId) const { return m_p->accDoDefaultAction(Child(childId)); }
+
+HRESULT Accessible::Parent(HWND* window) const
+{
+    *window = nullptr;
+    IDispatch* dispatch = nullptr;
+    HRESULT hr = m_p->get_accParent(&dispatch);
+    if (FAILED(hr) || !dispatch)
+        return FAILED(hr) ? hr : E_FAIL;
+    IAccessible* parent = nullptr;
+    hr = dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&parent));
+    dispatch->Release();
+    if (FAILED(hr))
+        return hr;
+    Accessible held(parent);
+    return WindowFromAccessibleObject(parent, window);
+}
+
+WinEventLog::WinEventLog(DWORD pid, DWORD first, DWORD last)
+{
+    g_log = this;
+    // Not WINEVENT_SKIPOWNPROCESS: with a process ID given, Wine then delivers nothing.
+    m_hook = SetWinEventHook(first, last, nullptr, &WinEventLog::OnEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
+}
+
+WinEventLog::~WinEventLog()
+{
+    if (m_hook)
+        UnhookWinEvent(m_hook);
+    g_log = nullptr;
+}
+
+void CALLBACK WinEventLog::OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
+{
+    if (g_log)
+        g_log->m_events.push_back(WinEvent{event, hwnd, idObject, idChild});
+}
+
+bool HasModule(HANDLE process, const wchar_t* fileName, bool* listed)
+{
+    if (listed)
+        *listed = false;
+    std::vector<HMODULE> modules(256);
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+        return false;
+    if (needed > modules.size() * sizeof(HMODULE))
+    {
+        modules.resize(needed / sizeof(HMODULE));
+        if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+            return false;
+    }
+    if (listed)
+        *listed = true;
+    modules.resize(needed / sizeof(HMODULE));
+    for (HMODULE module : modules)
+    {
+        wchar_t name[MAX_PATH] = {};
+        if (GetModuleBaseNameW(process, module, name, MAX_PATH) && lstrcmpiW(name, fileName) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace drv

@@ -1,0 +1,426 @@
+// The board through Active Accessibility, read and driven from this process as a screen
+// reader or voice control does: the names against the board on the screen, the cells'
+// places and squares at the screen's scale, the hit test, navigation, the default action
+// and the events. Run at 96 DPI with the other end-to-end tests and again at 192.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <sstream>
+
+#include "../../view/BoardGeometry.h"
+#include "../driver/access.h"
+#include "velmor_app.h"
+
+namespace {
+
+using e2e::Board;
+using e2e::Velmor;
+
+// The test's own copy of where each cell lies, as a reader should say it.
+const wchar_t* const kWhere[kCellCount] = {
+    L"Row 1 of 3, place 1 of 3, points up",   L"Row 1 of 3, place 2 of 3, points down",
+    L"Row 1 of 3, place 3 of 3, points up",   L"Row 2 of 3, place 1 of 5, points up",
+    L"Row 2 of 3, place 2 of 5, points down", L"Row 2 of 3, place 3 of 5, points up",
+    L"Row 2 of 3, place 4 of 5, points down", L"Row 2 of 3, place 5 of 5, points up",
+    L"Row 3 of 3, place 1 of 5, points down", L"Row 3 of 3, place 2 of 5, points up",
+    L"Row 3 of 3, place 3 of 5, points down", L"Row 3 of 3, place 4 of 5, points up",
+    L"Row 3 of 3, place 5 of 5, points down",
+};
+
+std::wstring NameOf(int tile) { return tile == 0 ? L"Blank" : L"Tile " + std::to_wstring(tile); }
+
+std::string Show(const RECT& r)
+{
+    std::ostringstream os;
+    os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return os.str();
+}
+
+std::string Hex(HRESULT hr)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof(buf), "0x%08lX", static_cast<unsigned long>(hr));
+    return buf;
+}
+
+int BlankOf(const Board& b)
+{
+    for (int c = 0; c < kCellCount; ++c)
+        if (b[c] == 0)
+            return c;
+    return -1;
+}
+
+bool Slides(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
+
+class Access : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(m_com.Result())) << "COM: " << Hex(m_com.Result());
+        ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board";
+        if (const char* v = std::getenv("VELMOR_TEST_DPI"); v && *v)
+        {
+            ASSERT_EQ(m_app.Dpi(), std::strtoul(v, nullptr, 10)) << "the game does not run at the prefix's scale";
+        }
+        std::string why;
+        ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;
+    }
+
+    // The board object, as a screen reader gets it from the view.
+    drv::Accessible BoardObject()
+    {
+        HRESULT hr = S_OK;
+        drv::Accessible board = drv::Accessible::FromWindow(m_app.View(), OBJID_CLIENT, &hr);
+        EXPECT_TRUE(board) << "AccessibleObjectFromWindow: " << Hex(hr);
+        return board;
+    }
+
+    // The board as its objects name it; false, with the reason, when a name is not a tile's.
+    static bool ReadNames(const drv::Accessible& board, e2e::Board& out, std::string* why)
+    {
+        for (int cell = 0; cell < kCellCount; ++cell)
+        {
+            drv::AccessibleItem item = board.Read(cell + 1);
+            int tile = -1;
+            for (int t = 0; t < kCellCount; ++t)
+                if (item.name == NameOf(t))
+                    tile = t;
+            if (FAILED(item.hr) || tile < 0)
+            {
+                *why = "cell " + std::to_string(cell) + " is named \"" + e2e::Narrow(item.name) + "\" (" +
+                       Hex(item.hr) + ")";
+                return false;
+            }
+            out[cell] = tile;
+        }
+        return true;
+    }
+
+    // The square of a cell's image on the screen, from the design's layout at the view's scale.
+    RECT DrawnSquare(int cell) const
+    {
+        POINT tl = m_app.BoardPoint(g_nCellX[cell], g_nCellY[cell]);
+        POINT br = m_app.BoardPoint(g_nCellX[cell] + kImageSize, g_nCellY[cell] + kImageSize);
+        POINT origin = drv::ClientToScreenPt(m_app.View(), POINT{0, 0});
+        return RECT{origin.x + tl.x, origin.y + tl.y, origin.x + br.x, origin.y + br.y};
+    }
+
+    // Everything a reader learns of the board agrees with the screen and the layout.
+    void ExpectReadsAsDrawn(const drv::Accessible& board, const std::string& step)
+    {
+        Board shown{};
+        std::string why;
+        ASSERT_TRUE(m_app.ReadBoard(shown, &why)) << step << ": the screen: " << why;
+        Board named{};
+        ASSERT_TRUE(ReadNames(board, named, &why)) << step << ": " << why;
+        EXPECT_EQ(e2e::ToString(named), e2e::ToString(shown)) << step << ": the names against the screen";
+        for (int cell = 0; cell < kCellCount; ++cell)
+        {
+            drv::AccessibleItem item = board.Read(cell + 1);
+            const std::string what = step + ", cell " + std::to_string(cell);
+            EXPECT_EQ(item.description, kWhere[cell]) << what;
+            EXPECT_EQ(item.role, ROLE_SYSTEM_PUSHBUTTON) << what;
+            const bool slides = Slides(shown, cell);
+            EXPECT_EQ(item.defaultAction, slides ? L"Slide" : L"") << what;
+            EXPECT_EQ((item.state & STATE_SYSTEM_UNAVAILABLE) != 0, !slides) << what << ": state " << item.state;
+            const RECT square = DrawnSquare(cell);
+            EXPECT_TRUE(EqualRect(&item.location, &square))
+                << what << ": located at " << Show(item.location) << ", drawn at " << Show(square);
+        }
+        m_board = shown;
+    }
+
+    drv::ComApartment m_com;
+    Velmor m_app;
+    e2e::Board m_board{};
+};
+
+TEST_F(Access, OleaccIsLoadedOnlyWhenAClientAsks)
+{
+    bool listed = false;
+    EXPECT_FALSE(drv::HasModule(m_app.Process().Handle(), L"oleacc.dll", &listed)) << "oleacc.dll at start-up";
+    ASSERT_TRUE(listed) << "the game's modules could not be listed";
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(drv::HasModule(m_app.Process().Handle(), L"oleacc.dll")) << "oleacc.dll once a client asked";
+}
+
+TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    long count = 0;
+    ASSERT_EQ(board.ChildCount(&count), S_OK);
+    EXPECT_EQ(count, kCellCount);
+    drv::AccessibleItem self = board.Read(CHILDID_SELF);
+    EXPECT_EQ(self.hr, S_OK);
+    EXPECT_EQ(self.name, L"Board");
+    EXPECT_EQ(self.role, ROLE_SYSTEM_GROUPING);
+    const RECT client = drv::ClientRect(m_app.View());
+    const POINT origin = drv::ClientToScreenPt(m_app.View(), POINT{0, 0});
+    const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    EXPECT_TRUE(EqualRect(&self.location, &onScreen))
+        << "the board at " << Show(self.location) << ", the view's client area at " << Show(onScreen);
+    // The parent is the view window's standard object. Its role is not checked: Wine's
+    // standard window object answers none (Windows' says ROLE_SYSTEM_WINDOW).
+    HWND parentWindow = nullptr;
+    EXPECT_EQ(board.Parent(&parentWindow), S_OK);
+    EXPECT_EQ(parentWindow, m_app.View()) << "the parent belongs to another window";
+
+    ExpectReadsAsDrawn(board, "after start-up");
+    // Two clicks away from the dealt board, never back to it: File > Scramble in the same
+    // second would deal it again, and the wait for a dealt board would end at once.
+    int cameFrom = -1;
+    for (int i = 0; i < 2; ++i)
+    {
+        int cell = -1;
+        for (int c = kCellCount - 1; c >= 0 && cell < 0; --c)
+            if (Slides(m_board, c) && c != cameFrom)
+                cell = c;
+        cameFrom = BlankOf(m_board);
+        ASSERT_TRUE(m_app.ClickCell(cell));
+        Board expected = m_board;
+        std::swap(expected[BlankOf(m_board)], expected[cell]);
+        ASSERT_TRUE(m_app.WaitBoard(expected)) << "click " << i + 1 << " on cell " << cell;
+        ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1));
+    }
+    const unsigned before = static_cast<unsigned>(std::time(nullptr));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'F') && drv::Key('S'));
+    Board dealt{};
+    ASSERT_TRUE(m_app.WaitDealt(before, dealt)) << "File > Scramble";
+    ExpectReadsAsDrawn(board, "after Scramble");
+}
+
+// At every cell's centre and on both sides of the hit-test table's edges, at the first and
+// the last screen pixel of the unit: the cell that a press there moves.
+TEST_F(Access, HitTestFindsTheCellAPressThereWouldMove)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    const POINT origin = drv::ClientToScreenPt(m_app.View(), POINT{0, 0});
+    auto expectAt = [&](POINT client, int cell, const std::string& what) {
+        long child = -2;
+        HRESULT hr = board.HitTest(POINT{origin.x + client.x, origin.y + client.y}, &child);
+        EXPECT_EQ(hr, S_OK) << what;
+        EXPECT_EQ(child, cell + 1) << what << " at client (" << client.x << "," << client.y << ")";
+    };
+    for (int cell = 0; cell < kCellCount; ++cell)
+        expectAt(m_app.CellPoint(cell), cell, "the centre of cell " + std::to_string(cell));
+
+    struct Case
+    {
+        int dx, dy;  // units from the board's centre
+        int cell;    // -1: no cell, the board itself
+    };
+    // The test's own copy of the hit-test rule's edge cases.
+    const Case cases[] = {
+        {0, 0, 5},    {-16, -48, 0}, {-15, -48, 1}, {15, -48, 1},  {16, -48, 2}, {-17, -48, -1}, {17, -48, -1},
+        {0, -49, -1}, {0, 47, 10},   {0, 48, -1},   {-48, 15, -1}, {-47, 15, 3}, {-48, 16, -1},  {-47, 16, 8},
+        {47, 16, 12}, {48, 16, -1},  {-32, -16, 3}, {-31, -16, 4}, {-32, 47, 8}, {32, 47, 12},
+    };
+    const UINT dpi = m_app.Dpi();
+    for (const Case& k : cases)
+    {
+        const POINT first = m_app.BoardPoint(k.dx, k.dy);
+        const POINT next = m_app.BoardPoint(k.dx + 1, k.dy + 1);
+        const std::string what = "unit (" + std::to_string(k.dx) + "," + std::to_string(k.dy) + ")";
+        expectAt(first, k.cell, what + ", its first pixel");
+        if (dpi != 96)
+            expectAt(POINT{next.x - 1, next.y - 1}, k.cell, what + ", its last pixel");
+    }
+
+    long child = -2;
+    EXPECT_EQ(board.HitTest(POINT{origin.x - 1, origin.y - 1}, &child), S_FALSE) << "outside the view";
+    EXPECT_EQ(child, -1);
+}
+
+TEST_F(Access, NavigatesInOrderAlongRowsAndAcrossBases)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    struct Case
+    {
+        long dir;
+        int from;  // -1: the board
+        int to;    // -1: nowhere
+    };
+    const Case cases[] = {
+        {NAVDIR_FIRSTCHILD, -1, 0}, {NAVDIR_LASTCHILD, -1, 12}, {NAVDIR_NEXT, 0, 1},      {NAVDIR_NEXT, 2, 3},
+        {NAVDIR_NEXT, 12, -1},      {NAVDIR_PREVIOUS, 3, 2},    {NAVDIR_PREVIOUS, 0, -1}, {NAVDIR_LEFT, 3, -1},
+        {NAVDIR_LEFT, 4, 3},        {NAVDIR_RIGHT, 2, -1},      {NAVDIR_RIGHT, 7, -1},    {NAVDIR_RIGHT, 8, 9},
+        {NAVDIR_DOWN, 0, 4},        {NAVDIR_DOWN, 2, 6},        {NAVDIR_DOWN, 3, 8},      {NAVDIR_DOWN, 5, 10},
+        {NAVDIR_DOWN, 7, 12},       {NAVDIR_DOWN, 1, -1},       {NAVDIR_DOWN, 9, -1},     {NAVDIR_UP, 4, 0},
+        {NAVDIR_UP, 12, 7},         {NAVDIR_UP, 8, 3},          {NAVDIR_UP, 1, -1},       {NAVDIR_UP, 5, -1},
+        {NAVDIR_FIRSTCHILD, 4, -1},
+    };
+    for (const Case& k : cases)
+    {
+        long to = -2;
+        HRESULT hr = board.Navigate(k.dir, k.from + 1, &to);
+        const std::string what = "direction " + std::to_string(k.dir) + " from child " + std::to_string(k.from + 1);
+        EXPECT_EQ(hr, k.to < 0 ? S_FALSE : S_OK) << what;
+        EXPECT_EQ(to, k.to < 0 ? -1 : k.to + 1) << what;
+    }
+}
+
+TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    for (int cell = 0; cell < kCellCount; ++cell)
+    {
+        if (!Slides(m_board, cell))
+        {
+            EXPECT_EQ(board.DoDefaultAction(cell + 1), DISP_E_MEMBERNOTFOUND) << "cell " << cell;
+        }
+    }
+    EXPECT_EQ(board.DoDefaultAction(CHILDID_SELF), DISP_E_MEMBERNOTFOUND) << "the board itself";
+    drv::Pump(200);  // any repaint the refused actions had wrongly asked for
+    Board got{};
+    ASSERT_TRUE(m_app.ReadBoard(got));
+    EXPECT_EQ(e2e::ToString(got), e2e::ToString(m_board)) << "a refused default action changed the screen";
+
+    const Board start = m_board;
+    const int blank = BlankOf(start);
+    for (int cell = 0; cell < kCellCount; ++cell)
+    {
+        if (!Slides(start, cell))
+            continue;
+        ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "cell " << cell;
+        Board moved = start;
+        std::swap(moved[blank], moved[cell]);
+        EXPECT_TRUE(m_app.WaitBoard(moved, &got))
+            << "the default action on cell " << cell << " shows " << e2e::ToString(got);
+        // The tile now lies in the blank's old cell, and slides back from there.
+        ASSERT_EQ(board.DoDefaultAction(blank + 1), S_OK) << "back from cell " << blank;
+        EXPECT_TRUE(m_app.WaitBoard(start, &got)) << "back: " << e2e::ToString(got);
+    }
+}
+
+TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    int cell = -1;
+    for (int c = 0; c < kCellCount && cell < 0; ++c)
+        if (Slides(m_board, c))
+            cell = c;
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'H') && drv::Key('I'));
+    HWND box = m_app.WaitBox();
+    ASSERT_NE(box, nullptr) << "no Instructions box";
+    EXPECT_EQ(board.DoDefaultAction(cell + 1), E_FAIL) << "while the box is open";
+    Board named{};
+    std::string why;
+    ASSERT_TRUE(ReadNames(board, named, &why)) << why;
+    EXPECT_EQ(e2e::ToString(named), e2e::ToString(m_board)) << "the board changed under the box";
+    ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
+    // Where the box lay, the view is drawn again once it has gone.
+    Board got{};
+    EXPECT_TRUE(m_app.WaitBoard(m_board, &got)) << "the screen after the box shows " << e2e::ToString(got);
+    EXPECT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "once the box is gone";
+}
+
+// What a hook here sees: for a move, a name change for the two cells and a state change
+// for each cell whose tile could slide before and not after, or the other way; for
+// Scramble, a reorder of the board and a name change for each cell whose tile changed.
+TEST_F(Access, EventsTellClientsWhatChanged)
+{
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE);
+    ASSERT_TRUE(log.Hooked());
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    using Seen = std::set<std::pair<DWORD, LONG>>;  // event, child ID
+    auto seen = [&] {
+        Seen s;
+        for (const drv::WinEvent& e : log.Events())
+            if (e.hwnd == m_app.View() && e.idObject == OBJID_CLIENT)
+                s.insert({e.event, e.idChild});
+        return s;
+    };
+    auto expectEvents = [&](const Seen& expected, const std::string& step) {
+        const bool all = drv::WaitUntil([&] {
+            Seen s = seen();
+            for (const auto& e : expected)
+                if (!s.count(e))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(all) << step << ": not every event came";
+        EXPECT_EQ(seen(), expected) << step;
+        log.Clear();
+    };
+    auto moveEvents = [&](const Board& before, int cell) {
+        Board after = before;
+        std::swap(after[BlankOf(before)], after[cell]);
+        Seen s{{EVENT_OBJECT_NAMECHANGE, BlankOf(before) + 1}, {EVENT_OBJECT_NAMECHANGE, cell + 1}};
+        for (int c = 0; c < kCellCount; ++c)
+            if (Slides(before, c) != Slides(after, c))
+                s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+        return std::make_pair(s, after);
+    };
+    // A tile that can slide, but not back into the cell the blank came from: the board must
+    // never return to the dealt one, which a Scramble in the same second deals again.
+    auto movable = [&](const Board& b, int notCell) {
+        for (int c = 0; c < kCellCount; ++c)
+            if (Slides(b, c) && c != notCell)
+                return c;
+        return -1;
+    };
+
+    int cell = movable(m_board, -1);
+    auto [clickEvents, afterClick] = moveEvents(m_board, cell);
+    ASSERT_TRUE(m_app.ClickCell(cell));
+    ASSERT_TRUE(m_app.WaitBoard(afterClick)) << "the click on cell " << cell;
+    expectEvents(clickEvents, "a click on cell " + std::to_string(cell));
+
+    cell = movable(afterClick, BlankOf(m_board));
+    auto [actionEvents, afterAction] = moveEvents(afterClick, cell);
+    ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK);
+    ASSERT_TRUE(m_app.WaitBoard(afterAction)) << "the default action on cell " << cell;
+    expectEvents(actionEvents, "the default action on cell " + std::to_string(cell));
+
+    const unsigned before = static_cast<unsigned>(std::time(nullptr));
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'F') && drv::Key('S'));
+    Board dealt{};
+    ASSERT_TRUE(m_app.WaitDealt(before, dealt)) << "File > Scramble";
+    Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}};
+    for (int c = 0; c < kCellCount; ++c)
+    {
+        if (afterAction[c] != dealt[c])
+            scrambleEvents.insert({EVENT_OBJECT_NAMECHANGE, c + 1});
+        if (Slides(afterAction, c) != Slides(dealt, c))
+            scrambleEvents.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+    }
+    expectEvents(scrambleEvents, "File > Scramble");
+}
+
+TEST_F(Access, AHeldBoardFailsCleanlyOnceTheWindowHasClosed)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    long count = 0;
+    ASSERT_EQ(board.ChildCount(&count), S_OK);
+    ASSERT_TRUE(m_app.Close()) << "the game did not end";
+
+    EXPECT_TRUE(FAILED(board.ChildCount(&count))) << "the child count of a closed board";
+    drv::AccessibleItem item = board.Read(1);
+    EXPECT_TRUE(FAILED(item.hr)) << "a cell of a closed board";
+    EXPECT_TRUE(item.name.empty());
+    EXPECT_TRUE(FAILED(board.DoDefaultAction(1)));
+    board = drv::Accessible();  // released here, without a crash
+
+    // This process goes on: another game's board reads as usual.
+    Velmor again;
+    ASSERT_TRUE(again.Start());
+    HRESULT hr = S_OK;
+    drv::Accessible other = drv::Accessible::FromWindow(again.View(), OBJID_CLIENT, &hr);
+    ASSERT_TRUE(other) << Hex(hr);
+    EXPECT_EQ(other.ChildCount(&count), S_OK);
+    EXPECT_EQ(count, kCellCount);
+}
+
+}  // namespace
