@@ -84,7 +84,7 @@ public:
     // The control's own height and the border above it, known from Create on.
     int GetHeight() const { return m_cyBar; }
     // Lays the bar out for another screen scale: the system's status font at nDpi, the
-    // height grown in proportion and the key panes measured again. Where the system has no
+    // height the control gives itself in it and the key panes measured again. Where the system has no
     // fonts for other scales than its own (before Windows 10), the bar stays as it is.
     void SetDpi(UINT nDpi);
     // Takes the system's status font again at the bar's scale, after the user changed it:

@@ -137,53 +137,42 @@ void CStatusBar::MeasurePanes()
     ::ReleaseDC(m_hWnd, hDC);
 }
 
-// The window, if it is still there, goes after this in CWnd's destructor; it paints no more
-// on the way, so its font may go first.
+// The window, if it is still there, goes after this in CWnd's destructor.
 CStatusBar::~CStatusBar()
 {
-    if (m_hFont)
-        DeleteObject(m_hFont);
+    if (!m_hFont)
+        return;
+    // A control may use its font until it is given another: it gets its default first.
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::SendMessageW(m_hWnd, WM_SETFONT, 0, FALSE);
+    DeleteObject(m_hFont);
 }
 
 void CStatusBar::SetDpi(UINT nDpi)
 {
-    if (nDpi == m_nDpi || !m_hWnd)
-        return;
     NONCLIENTMETRICSW ncm;
-    if (!AfxGetNonClientMetricsForDpi(ncm, nDpi))
+    if (nDpi == m_nDpi || !m_hWnd || !AfxGetNonClientMetricsForDpi(ncm, nDpi))
         return;
-    HFONT hFont = CreateFontIndirectW(&ncm.lfStatusFont);
-    if (!hFont)
-        return;
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
-    if (m_hFont)
-        DeleteObject(m_hFont);
-    m_hFont = hFont;
-    m_cyBar = MulDiv(m_cyBar - TopBorder(), static_cast<int>(nDpi), static_cast<int>(m_nDpi)) + TopBorder();
     m_nDpi = nDpi;
-    MeasurePanes();
-    RecalcPanes();
-    InvalidateRect(nullptr, TRUE);
+    ResetFont();
 }
 
 void CStatusBar::ResetFont()
 {
     if (!m_hWnd)
         return;
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof(ncm);
-    // At the system's own scale the plain query serves, the only one before Windows 10.
-    BOOL bGot = m_nDpi == AfxGetSystemDpi() ? SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)
-                                            : AfxGetNonClientMetricsForDpi(ncm, m_nDpi);
-    HFONT hFont = bGot ? CreateFontIndirectW(&ncm.lfStatusFont) : nullptr;
+    UINT nDpi = m_nDpi;
+    HFONT hFont = CreateStatusFont(nDpi);
     if (!hFont)
         return;
+    m_nDpi = nDpi;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     if (m_hFont)
         DeleteObject(m_hFont);
     m_hFont = hFont;
     // The control gives itself the height of its font on a WM_SIZE unless CCS_NORESIZE forbids
-    // it: allowed once, as at creation, it measures the new height.
+    // it: allowed once, as at creation, it measures the new height, so a bar moved to a scale
+    // is as high as one created there.
     DWORD dwStyle = GetStyle();
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwStyle & ~CCS_NORESIZE));
     SendMessage(WM_SIZE, SIZE_RESTORED, 0);

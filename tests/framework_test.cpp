@@ -581,7 +581,7 @@ TEST_F(StatusBar, FollowsAChangeOfScale)
 
     bar.SetDpi(2 * start);
     EXPECT_NEAR(fontHeight(), 2 * startFont, 1) << "the status font at twice the scale";
-    EXPECT_NEAR(bar.GetHeight(), 2 * height, 2) << "the bar's height at twice the scale";
+    EXPECT_GT(bar.GetHeight(), height * 3 / 2) << "the bar's height at twice the scale";
     EXPECT_GT(bar.m_panes[1].cxText, cap * 3 / 2) << "CAP measured in the larger font";
     EXPECT_GT(bar.m_panes[3].cxText, scrl * 3 / 2) << "SCRL measured in the larger font";
 

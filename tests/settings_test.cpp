@@ -183,6 +183,9 @@ TEST_F(SystemSettings, ABiggerStatusFontGrowsTheBarInsideTheSameFrame)
     };
     RECT frame0;
     GetWindowRect(m_hFrame, &frame0);
+    const SIZE design = CMainFrame::SizeForDpi(AfxGetSystemDpi());
+    ASSERT_EQ(frame0.right - frame0.left, design.cx) << "the frame's width before any change";
+    ASSERT_EQ(frame0.bottom - frame0.top, design.cy) << "the frame's height before any change";
     const int height0 = Height(m_bar);
     const std::vector<int> widths0 = KeyPaneWidths();
     ASSERT_EQ(widths0.size(), 3u);

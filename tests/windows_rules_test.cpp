@@ -364,6 +364,7 @@ TEST_F(BarAtScale, TakesItsScaleAtCreationInTheFontItDrawsWith)
     EXPECT_GT(atTwice.GetHeight(), atSystem.GetHeight() * 3 / 2) << "the bar's height at twice the scale";
     EXPECT_GT(atTwice.GetHeight(), 2 * systemFont) << "the bar is lower than its font";
     EXPECT_NEAR(atTwice.m_panes[1].cxText, moved.m_panes[1].cxText, 1) << "CAP, created there or moved there";
+    EXPECT_EQ(atTwice.GetHeight(), moved.GetHeight()) << "the bar's height, created there or moved there";
     for (CStatusBar* bar : {&atSystem, &atTwice, &moved})
         for (std::size_t i = 1; i < bar->m_panes.size(); ++i)
             EXPECT_EQ(bar->m_panes[i].cxText, TextWidth(bar->m_hWnd, bar->m_panes[i].strText))

@@ -73,13 +73,16 @@ if [ -n "${SIGN_PFX:-}" ]; then
     [ -n "${SIGN_PASSWORD+set}" ] || fail "SIGN_PFX is given, but SIGN_PASSWORD is not set"
     command -v osslsigncode >/dev/null 2>&1 || fail "osslsigncode is missing; run tools/setup-deps.sh"
     signing=yes
+    # Kept in this shell alone: the tools run below do not inherit it.
+    password=$SIGN_PASSWORD
+    unset SIGN_PASSWORD
 fi
 
 # Signs a file in place with a SHA-256 digest, at the release's time. The password reaches
 # osslsigncode through a pipe from the shell's own printf: it is in no file and in no
 # command line.
 sign() {
-    if ! printf '%s' "$SIGN_PASSWORD" |
+    if ! printf '%s' "$password" |
         osslsigncode sign -pkcs12 "$SIGN_PFX" -readpass /dev/stdin -h sha256 -n Velmor \
             -i https://www.example.com/velmor -time "$epoch" -in "$1" -out "$1.signed" >"$work/sign.log" 2>&1; then
         cat "$work/sign.log" >&2

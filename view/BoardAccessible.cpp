@@ -25,7 +25,20 @@ struct COleFunctions
     BOOL bReady = FALSE;
 };
 
-HMODULE SystemLibrary(const wchar_t* pszName) { return LoadLibraryExW(pszName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+// Only from the system's folder. Windows 7 and Vista know the search flag only with update
+// KB2533623 and refuse it without; the full path serves there.
+HMODULE SystemLibrary(const wchar_t* pszName)
+{
+    if (HMODULE hModule = LoadLibraryExW(pszName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return hModule;
+    wchar_t szPath[MAX_PATH];
+    UINT nLength = GetSystemDirectoryW(szPath, MAX_PATH);
+    if (nLength == 0 || nLength + 1 + lstrlenW(pszName) >= MAX_PATH)
+        return nullptr;
+    szPath[nLength] = L'\\';
+    lstrcpyW(szPath + nLength + 1, pszName);
+    return LoadLibraryW(szPath);
+}
 
 // Loaded once, on the UI thread, when the first client asks. COM is initialised here, before
 // the first object is marshalled to a client, and stays so for the rest of the run.

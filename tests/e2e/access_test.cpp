@@ -279,11 +279,9 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
         }
     }
     EXPECT_EQ(board.DoDefaultAction(CHILDID_SELF), DISP_E_MEMBERNOTFOUND) << "the board itself";
-    drv::Pump(200);  // any repaint the refused actions had wrongly asked for
+    // No wait for nothing to happen: the first slide below is the sentinel. Its board shows
+    // only if the refused actions moved nothing, in the document or on the screen.
     Board got{};
-    ASSERT_TRUE(m_app.ReadBoard(got));
-    EXPECT_EQ(e2e::ToString(got), e2e::ToString(m_board)) << "a refused default action changed the screen";
-
     const Board start = m_board;
     const int blank = BlankOf(start);
     for (int cell = 0; cell < kCellCount; ++cell)

@@ -109,7 +109,7 @@ TEST_F(Metrics, TheBarTheViewAndTheBoardFit)
     EXPECT_TRUE(whole) << "the view is " << w << " x " << h << " units at " << m_dpi << " DPI";
 
     // Every cell is drawn where the hit test finds it: the board read off the screen cell by
-    // cell, a press on the blank's neighbour moves that tile, and one beside the board none.
+    // cell, and a press on the blank's neighbour moves that tile.
     Board board{};
     std::string why;
     ASSERT_TRUE(m_app.ReadBoard(board, &why)) << why;
