@@ -4,8 +4,9 @@
 # finds the scale in VELMOR_TEST_DPI as well.
 # Usage: wine-dpi.sh BASE-PREFIX DPI COMMAND [ARGS...]
 set -e
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+. "$(dirname "$0")/wine-env.sh"
+# A server that will not stop within this many seconds is reported, and the run fails.
+stop_wait=60
 if [ "$1" = "--inner" ]; then
     dpi="$2"
     shift 2
@@ -15,7 +16,10 @@ if [ "$1" = "--inner" ]; then
     $WINE reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     $WINE reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
         /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    $WINESERVER -w
+    if ! timeout $stop_wait $WINESERVER -w; then
+        echo "wine-dpi: the Wine server of $WINEPREFIX did not stop within $stop_wait s after setting LogPixels" >&2
+        exit 1
+    fi
     export VELMOR_TEST_DPI="$dpi"
     exec "$@"
 fi
@@ -28,7 +32,8 @@ esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The enclosing run's Wine may still show its desktop on this display for a moment; once it
 # is gone, the pointer and the keys reach this run's desktop alone.
-if [ -n "$VELMOR_WINEPREFIX" ]; then
-    WINEPREFIX="$VELMOR_WINEPREFIX" $WINESERVER -w 2>/dev/null || true
+if [ -n "$VELMOR_WINEPREFIX" ] && ! WINEPREFIX="$VELMOR_WINEPREFIX" timeout $stop_wait $WINESERVER -w 2>/dev/null; then
+    echo "wine-dpi: the Wine server of $VELMOR_WINEPREFIX did not stop within $stop_wait s" >&2
+    exit 1
 fi
 exec "$root/tools/wine-session.sh" "$base" sh "$root/tools/wine-dpi.sh" --inner "$dpi" "$@"
