@@ -101,7 +101,8 @@ inline bool Read(const void* data, std::size_t size, Dialog& out)
 inline bool IsStatic(const Control& c)
 {
     std::wstring cls = c.cls;
-    std::transform(cls.begin(), cls.end(), cls.begin(), [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(ch)); });
+    std::transform(cls.begin(), cls.end(), cls.begin(),
+                   [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(ch)); });
     return cls == L"#130" || cls == L"static";
 }
 

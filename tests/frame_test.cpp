@@ -87,7 +87,7 @@ TEST_F(MainFrame, TakesTheSuggestedRectangleOnAChangeOfScale)
         RECT rc{};
         GetWindowRect(m_frame, &rc);
         EXPECT_TRUE(EqualRect(&rc, &k.suggested)) << "the frame is at " << rc.left << "," << rc.top << " "
-                                                   << rc.right - rc.left << " x " << rc.bottom - rc.top;
+                                                  << rc.right - rc.left << " x " << rc.bottom - rc.top;
         EXPECT_EQ(LayoutFault(), "");
         GetWindowRect(Bar(), &bar);
         EXPECT_NEAR(bar.bottom - bar.top, MulDiv(startHeight, static_cast<int>(k.dpi), static_cast<int>(start)), 2)

@@ -836,10 +836,22 @@ bool InMenuMode(HWND hwnd)
     return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &gi) && (gi.flags & GUI_INMENUMODE);
 }
 
-bool MenuCommand(HWND hwnd, WORD title, WORD item)
+bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why)
 {
-    return SetForeground(hwnd) && KeyChord({VK_MENU}, title) && WaitUntil([&] { return InMenuMode(hwnd); }) &&
-           Key(item);
+    auto fail = [&](const char* step) {
+        if (why)
+            *why = step;
+        return false;
+    };
+    if (!SetForeground(hwnd))
+        return fail("the window did not come to the front");
+    if (!KeyChord({VK_MENU}, title))
+        return fail("Alt and the title's key were not sent");
+    if (!WaitUntil([&] { return InMenuMode(hwnd); }, 5000))
+        return fail("the menu did not open");
+    if (!Key(item))
+        return fail("the item's key was not sent");
+    return true;
 }
 
 namespace {

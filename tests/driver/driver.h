@@ -221,7 +221,7 @@ bool SetForeground(HWND hwnd);
 bool InMenuMode(HWND hwnd);
 // A menu command through the mnemonics: the window to the front, Alt+title, and the item's
 // key only once the menu loop runs, so that the key cannot reach the window before the menu.
-bool MenuCommand(HWND hwnd, WORD title, WORD item);
+bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why = nullptr);
 
 // Whether a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) is toggled on, as the system holds it.
 bool LockKeyOn(WORD vk);
