@@ -178,6 +178,8 @@ TEST(Startup, UnopenableFileShowsTheFileErrorAndEnds)
         ASSERT_TRUE(app.Process().Resume());
         HWND box = app.WaitBox(20000);
         ASSERT_NE(box, nullptr) << "no message for " << e2e::Narrow(k.path);
+        // The watch notes the box while it shows, whether or not its show event came yet.
+        ASSERT_TRUE(watch.UntilShown(5000)) << "the watch did not see the message";
         EXPECT_EQ(drv::Text(box), L"Velmor");
         EXPECT_EQ(drv::MessageBoxText(box), k.text);
         ASSERT_TRUE(drv::SetForeground(box));
