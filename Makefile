@@ -29,8 +29,7 @@ build32: deps
 preview: deps
 	@mkdir -p build/host
 	@c++ -std=c++20 -O2 -Wall -Wextra -Werror -o build/host/mkicons tools/mkicons.cpp
-	@build/host/mkicons build/host/icons build/preview.ppm
-	@convert build/preview.ppm build/preview.png && rm -f build/preview.ppm
+	@build/host/mkicons build/host/icons build/preview.png
 
 build: build64 build32 preview
 
@@ -49,7 +48,7 @@ dist: build
 
 SOAK_EVENTS ?= 100000
 soak: build64
-	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) xvfb-run -a -s '-screen 0 1024x768x24' \
+	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) tools/virtual-display.sh \
 	    tools/wine-session.sh $(CURDIR)/build/win64/wineprefix \
 	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
 

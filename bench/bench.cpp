@@ -44,36 +44,9 @@ bool RowDrawn(HWND view)
     RECT rc{};
     if (!GetClientRect(view, &rc) || rc.right <= 0 || rc.bottom <= 0)
         return false;
-    const POINT origin = drv::ClientToScreenPt(view, POINT{0, rc.bottom / 2});
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = rc.right;
-    bi.bmiHeader.biHeight = -1;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool drawn = false;
-    if (bmp && bits)
-    {
-        HGDIOBJ old = SelectObject(mem, bmp);
-        if (BitBlt(mem, 0, 0, rc.right, 1, screen, origin.x, origin.y, SRCCOPY))
-        {
-            GdiFlush();
-            const COLORREF c = GetSysColor(COLOR_WINDOW);
-            const DWORD window = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            const auto* px = static_cast<const DWORD*>(bits);
-            for (int x = 0; x < rc.right && !drawn; ++x)
-                drawn = (px[x] & 0xFFFFFF) != window;
-        }
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-    }
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return drawn;
+    const drv::Image row = drv::CaptureScreen(drv::ClientToScreenPt(view, POINT{0, rc.bottom / 2}), rc.right, 1);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    return std::any_of(row.px.begin(), row.px.end(), [&](COLORREF c) { return c != window; });
 }
 
 struct RunFigures

@@ -56,8 +56,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_hMenuDefault = LoadMenuW(hInst, MAKEINTRESOURCEW(nIDResource));
     m_hAccelTable = LoadAcceleratorsW(hInst, MAKEINTRESOURCEW(nIDResource));
     // On failure the window, if it was made, is gone and this object with it.
-    return CreateEx(0, lpszClass, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault, pContext);
+    if (!CreateEx(0, lpszClass, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault, pContext))
+        return FALSE;
+    // The class's icons as the window's own too: WM_GETICON answers only what WM_SETICON set, and
+    // some shells and screen readers ask the window rather than its class.
+    SendMessage(WM_SETICON, ICON_BIG, static_cast<LPARAM>(GetClassLongPtrW(m_hWnd, GCLP_HICON)));
+    SendMessage(WM_SETICON, ICON_SMALL, static_cast<LPARAM>(GetClassLongPtrW(m_hWnd, GCLP_HICONSM)));
+    return TRUE;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)

@@ -106,6 +106,8 @@ TEST(Scramble, SeededBoardsAreTheKnownOnes)
         unsigned seed;
         Board board;
     };
+    // Worked by hand from the generator's first results and the swap rule, independently of
+    // the code: the facts every other test of a dealt board rests on.
     const Case cases[] = {
         {1, {0, 1, 6, 4, 2, 9, 8, 10, 3, 7, 5, 12, 11}},
         {0, {0, 8, 3, 7, 6, 4, 2, 9, 1, 5, 10, 12, 11}},
@@ -139,6 +141,23 @@ TEST(Scramble, EveryBoardIsSolvableWithTheBlankAtHome)
     }
     // A generator stuck on a few boards would still pass the checks above.
     EXPECT_GT(distinct.size(), 4900u);
+}
+
+// The end-to-end tests know a fresh deal by its differing from the one before once the
+// clock's second has changed; over the seconds of a long while ahead, neighbours always differ.
+TEST(Scramble, NeighbouringSecondsDealDifferentBoards)
+{
+    CVelmorDoc doc;
+    const unsigned now = static_cast<unsigned>(std::time(nullptr));
+    doc.ScrambleWithSeed(now);
+    Board previous = BoardOf(doc);
+    for (unsigned s = now + 1; s != now + 200000; ++s)
+    {
+        doc.ScrambleWithSeed(s);
+        const Board b = BoardOf(doc);
+        ASSERT_NE(b, previous) << "seconds " << s - 1 << " and " << s << " deal the same board";
+        previous = b;
+    }
 }
 
 TEST(Scramble, SameSecondDealsSameBoardWhateverHappenedBetween)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "../app/MainFrm.h"
 #include "../app/Velmor.h"
@@ -9,6 +10,7 @@
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
 #include "afx_print.h"
+#include "long_folder.h"
 
 namespace {
 
@@ -115,9 +117,25 @@ TEST_F(Routing, KeyPanesFollowTheToggleState)
         in[1].ki.dwFlags = KEYEVENTF_KEYUP;
         return SendInput(2, in, sizeof(INPUT)) == 2;
     };
+    // Each key goes back as it was whatever happens below, so no later test finds it toggled.
+    struct Back
+    {
+        WORD vk;
+        BOOL was;
+        std::function<BOOL()> now;
+        std::function<bool(WORD)> toggle;
+        ~Back()
+        {
+            if (now() != was)
+                toggle(vk);
+            for (int i = 0; i < 100 && now() != was; ++i)
+                Sleep(20);
+        }
+    };
     for (const auto& p : panes)
     {
         const BOOL before = shown(p.nID);
+        Back back{p.vk, before, [&] { return shown(p.nID); }, toggle};
         ASSERT_TRUE(toggle(p.vk));
         BOOL after = before;
         for (int i = 0; i < 100 && after == before; ++i, Sleep(20))
@@ -332,41 +350,6 @@ public:
     std::vector<Report> m_reports;
 };
 
-// Folders nested under the temporary folder until the innermost path is longer than
-// MAX_PATH, made and removed through the extended form.
-class LongFolders
-{
-public:
-    LongFolders()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        std::wstring path = std::wstring(temp) + L"velmor-long-" + std::to_wstring(GetCurrentProcessId());
-        for (int i = 0; path.size() <= MAX_PATH || i == 0; ++i)
-        {
-            m_folders.push_back(path);
-            m_made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && m_made;
-            path += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + i));
-        }
-        m_folders.push_back(path);
-        m_made = CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) && m_made;
-    }
-    ~LongFolders()
-    {
-        for (const std::wstring& file : m_files)
-            DeleteFileW((L"\\\\?\\" + file).c_str());
-        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
-            RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
-    }
-    std::wstring Path(const wchar_t* name) const { return m_folders.back() + L"\\" + name; }
-
-    bool m_made = true;
-    std::vector<std::wstring> m_files;  // removed at the end
-
-private:
-    std::vector<std::wstring> m_folders;
-};
-
 LONGLONG SizeOf(const std::wstring& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA fad;
@@ -379,12 +362,20 @@ LONGLONG SizeOf(const std::wstring& path)
 // a file error names the file in the form it was given.
 TEST(FileNames, LongNamesOpenAndSaveInEitherFormAndErrorsShowTheGivenForm)
 {
-    LongFolders deep;
-    ASSERT_TRUE(deep.m_made) << "the long folders";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"velmor-long-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    struct Base
+    {
+        std::wstring path;
+        ~Base() { RemoveDirectoryW(path.c_str()); }
+    } baseGoes{base};
+    testfs::LongFolder deep(base);
+    ASSERT_TRUE(deep.Made()) << "the long folders";
     const std::wstring file = deep.Path(L"user data.txt"), missing = deep.Path(L"missing.txt");
     const std::wstring noFolder = deep.Path(L"no such folder\\new.txt");
     ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
-    deep.m_files = {file, missing};
     for (const wchar_t* prefix : {L"", L"\\\\?\\"})
     {
         SCOPED_TRACE(*prefix ? "extended" : "plain");

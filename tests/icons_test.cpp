@@ -21,7 +21,7 @@
 
 namespace {
 
-// The standard 16-colour VGA palette, as 0xRRGGBB.
+// The standard 16-colour VGA palette, as 0xRRGGBB: an independent copy of the generator's.
 constexpr std::array<std::uint32_t, 16> kVga = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../res/resource.h"
+#include "dialog_template.h"
 
 #if !defined(VELMOR_EXE_PATH) || !defined(VELMOR_EXE32_PATH)
 #error "VELMOR_EXE_PATH and VELMOR_EXE32_PATH must name the built 64-bit and 32-bit velmor.exe"
@@ -152,63 +153,13 @@ TEST_P(Version, StringsUnderTheUsEnglishUnicodeTranslation)
 // The static texts of a dialog template, in the order of its controls.
 std::vector<std::wstring> DialogTexts(const std::string& bytes)
 {
-    const auto* p = reinterpret_cast<const WORD*>(bytes.data());
-    const auto* end = p + bytes.size() / sizeof(WORD);
-    // A name or ordinal: 0 for none, 0xFFFF and an ordinal, or a string; an ordinal comes
-    // back as "#" and its number.
-    auto skipNameOrOrdinal = [&](std::wstring* text) {
-        if (p >= end)
-            return;
-        std::wstring s;
-        if (*p == 0xFFFF)
-        {
-            s = p + 1 < end ? L"#" + std::to_wstring(p[1]) : L"#";
-            p += 2;
-        }
-        else
-        {
-            while (p < end && *p)
-                s += static_cast<wchar_t>(*p++);
-            ++p;
-        }
-        if (text)
-            *text = s;
-    };
-    auto align = [&] {
-        auto offset = reinterpret_cast<const char*>(p) - bytes.data();
-        if (offset % 4)
-            ++p;
-    };
-    // The headers' sizes as they lie in the resource; the structures' own are padded to 20.
-    constexpr std::size_t kDialogHeader = 18, kItemHeader = 18;
     std::vector<std::wstring> texts;
-    if (bytes.size() < kDialogHeader)
+    dlgt::Dialog dialog;
+    if (!dlgt::Read(bytes.data(), bytes.size(), dialog))
         return texts;
-    DLGTEMPLATE head;
-    std::copy_n(bytes.data(), kDialogHeader, reinterpret_cast<char*>(&head));
-    p = reinterpret_cast<const WORD*>(bytes.data() + kDialogHeader);
-    skipNameOrOrdinal(nullptr);  // menu
-    skipNameOrOrdinal(nullptr);  // class
-    skipNameOrOrdinal(nullptr);  // caption
-    if (head.style & DS_SETFONT)
-    {
-        ++p;  // point size
-        skipNameOrOrdinal(nullptr);
-    }
-    for (int i = 0; i < head.cdit && p < end; ++i)
-    {
-        align();
-        p += kItemHeader / sizeof(WORD);
-        std::wstring cls, text;
-        skipNameOrOrdinal(&cls);
-        skipNameOrOrdinal(&text);
-        // The static class by its ordinal (0x82) or by name, in any case.
-        std::transform(cls.begin(), cls.end(), cls.begin(), [](wchar_t c) { return std::towlower(c); });
-        if ((cls == L"#130" || cls == L"static") && !text.empty() && text[0] != L'#')
-            texts.push_back(text);
-        if (p < end)
-            p += 1 + (*p + 1) / 2;  // creation data: its size in bytes, then the bytes
-    }
+    for (const dlgt::Control& c : dialog.controls)
+        if (dlgt::IsStatic(c) && !c.text.empty() && c.text[0] != L'#')
+            texts.push_back(c.text);
     return texts;
 }
 

@@ -13,10 +13,11 @@ set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
 add_executable(velmor_tests
   tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
-  tests/resources_test.cpp tests/windows_rules_test.cpp
+  tests/resources_test.cpp tests/windows_rules_test.cpp tests/frame_test.cpp
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
+                                                VELMOR_RES_DIR_W=L"${VELMOR_WINE_SOURCE_DIR}/res"
                                                 VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                                 VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
 # The version functions are for the test alone: the game itself never reads its own version.
@@ -50,6 +51,13 @@ if(VELMOR_RUN_UNDER_WINE)
                      ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
                      $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Dpi.*)
     set_tests_properties(end_to_end_dpi${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+    # The game's windows made in the unit tests' own process, where their fonts and dialog
+    # units can be asked, at the same scale.
+    add_test(NAME unit_dpi${dpi}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
+                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                     $<TARGET_FILE:velmor_tests> --gtest_brief=1 --gtest_filter=MainFrame.*:AboutBox.*)
+    set_tests_properties(unit_dpi${dpi} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
   endforeach()
   # The window, screen-scale and play suites under a newer Windows' window metrics, whose
   # minimum tracking size lies above the frame's width, at 100 % and 150 %.

@@ -3,7 +3,7 @@
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-21}
 if [ "$1" != "--inner" ]; then
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner
+    exec "$root/tools/virtual-display.sh" "$0" --inner
 fi
 b64="$root/build/win64"
 echo "Velmor benchmarks, medians of $runs runs, $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores"

@@ -11,22 +11,24 @@ prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
 session="$root/tools/wine-session.sh"
 dpi="$root/tools/wine-dpi.sh"
+display="$root/tools/virtual-display.sh"
+. "$root/tools/wine-env.sh"
 
 if [ "$1" != "--inner" ]; then
     if [ "$1" = "--picture" ]; then
         [ -n "$2" ] || { echo "usage: run-game.sh --picture FILE" >&2; exit 2; }
         case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
-        exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner "$picture" 300%
+        exec "$display" "$session" "$prefix" "$0" --inner "$picture" 300%
     fi
     if [ "$1" = "--picture-200" ]; then
         [ -n "$2" ] || { echo "usage: run-game.sh --picture-200 FILE" >&2; exit 2; }
         case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
-        exec xvfb-run -a -s '-screen 0 1024x768x24' sh "$dpi" "$prefix" 192 "$0" --inner "$picture" 100%
+        exec "$display" sh "$dpi" "$prefix" 192 "$0" --inner "$picture" 100%
     fi
     if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
         exec "$session" "$prefix" "$run" "$prefix" "$exe"
     fi
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$session" "$prefix" "$0" --inner
+    exec "$display" "$session" "$prefix" "$0" --inner
 fi
 picture=$2
 scale=$3
@@ -60,5 +62,5 @@ else
     import -window root -crop 640x480+0+0 "$root/build/screenshot.png"
     echo "run: no display here, so the game ran on a virtual one; screenshot saved to build/screenshot.png"
 fi
-WINEPREFIX="$VELMOR_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+WINEPREFIX="$VELMOR_WINEPREFIX" $WINESERVER -k 2>/dev/null || true
 wait $pid 2>/dev/null || true

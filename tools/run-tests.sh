@@ -2,7 +2,7 @@
 # Runs every test of the 64-bit build on a virtual display and a Wine prefix of its own.
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "$1" != "--inner" ]; then
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$@"
+    exec "$root/tools/virtual-display.sh" "$0" --inner "$@"
 fi
 shift
 cd "$root/build/win64" || exit 1

@@ -4,8 +4,7 @@
 # finds the scale in VELMOR_TEST_DPI as well.
 # Usage: wine-dpi.sh BASE-PREFIX DPI COMMAND [ARGS...]
 set -e
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+. "$(dirname "$0")/wine-env.sh"
 if [ "$1" = "--inner" ]; then
     dpi="$2"
     shift 2
@@ -15,7 +14,7 @@ if [ "$1" = "--inner" ]; then
     $WINE reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     $WINE reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
         /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    $WINESERVER -w
+    wine_server_stopped "$WINEPREFIX" "wine-dpi, after setting LogPixels"
     export VELMOR_TEST_DPI="$dpi"
     exec "$@"
 fi
@@ -28,7 +27,5 @@ esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The enclosing run's Wine may still show its desktop on this display for a moment; once it
 # is gone, the pointer and the keys reach this run's desktop alone.
-if [ -n "$VELMOR_WINEPREFIX" ]; then
-    WINEPREFIX="$VELMOR_WINEPREFIX" $WINESERVER -w 2>/dev/null || true
-fi
+enclosing_wine_stopped wine-dpi
 exec "$root/tools/wine-session.sh" "$base" sh "$root/tools/wine-dpi.sh" --inner "$dpi" "$@"

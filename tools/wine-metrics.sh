@@ -5,8 +5,7 @@
 # The command finds the scale in VELMOR_TEST_DPI and VELMOR_TEST_METRICS=windows set.
 # Usage: wine-metrics.sh BASE-PREFIX DPI COMMAND [ARGS...]
 set -e
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+. "$(dirname "$0")/wine-env.sh"
 if [ "$1" = "--inner" ]; then
     shift
     export WINEPREFIX="$VELMOR_WINEPREFIX" WINEDEBUG=-all
@@ -28,7 +27,7 @@ if [ "$1" = "--inner" ]; then
     # The 4-pixel padded border that Windows Vista and later add around a frame's border:
     # Windows 10 and 11's default. Wine's own default is 0.
     metric PaddedBorderWidth -60
-    $WINESERVER -w
+    wine_server_stopped "$WINEPREFIX" wine-metrics
     export VELMOR_TEST_METRICS=windows
     exec "$@"
 fi

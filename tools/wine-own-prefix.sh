@@ -5,10 +5,9 @@
 # display, so that its windows are the only ones on it.
 # Usage: wine-own-prefix.sh BASE-PREFIX COMMAND [ARGS...]
 set -e
+. "$(dirname "$0")/wine-env.sh"
 base="$1"
 shift
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -n "$VELMOR_WINEPREFIX" ]; then
-    WINEPREFIX="$VELMOR_WINEPREFIX" /usr/lib/wine/wineserver -w 2>/dev/null || true
-fi
+enclosing_wine_stopped wine-own-prefix
 exec "$root/tools/wine-session.sh" "$base" "$@"

@@ -6,8 +6,7 @@
 set -e
 prefix="$1"
 shift
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+. "$(dirname "$0")/wine-env.sh"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [ ! -f "$prefix/.velmor-ready" ]; then

@@ -8,14 +8,16 @@ set -e
 base="$1"
 shift
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-env.sh"
 "$root/tools/wine-run.sh" "$base"
 run=$(mktemp -d "$base.run-XXXXXX")
 # The base prefix is only ever copied, never run in, so it is never copied mid-write.
 cp -a "$base/." "$run/"
 export VELMOR_WINEPREFIX="$run"
 cleanup() {
-    WINEPREFIX="$run" /usr/lib/wine/wineserver -k 2>/dev/null
-    WINEPREFIX="$run" /usr/lib/wine/wineserver -w 2>/dev/null
+    WINEPREFIX="$run" $WINESERVER -k 2>/dev/null
+    WINEPREFIX="$run" timeout 60 $WINESERVER -w 2>/dev/null ||
+        echo "wine-session: the Wine server of $run did not stop within 60 s" >&2
     rm -rf "$run"
 }
 trap 'cleanup; exit 130' INT TERM

@@ -14,9 +14,8 @@ if [ "${1:-}" != "--inner" ]; then
     fi
     # The enclosing run's Wine may still show its desktop on this display for a moment; once
     # it is gone, the game's window is the only one there.
-    if [ -n "${VELMOR_WINEPREFIX:-}" ]; then
-        WINEPREFIX="$VELMOR_WINEPREFIX" /usr/lib/wine/wineserver -w 2>/dev/null || true
-    fi
+    . "$1/tools/wine-env.sh"
+    enclosing_wine_stopped check-installer || exit 1
     exec "$1/tools/wine-session.sh" "$6" sh "$0" --inner "$@"
 fi
 shift
@@ -27,6 +26,7 @@ tests=$4
 work=$5
 base=$6
 . "$src/tests/dist/common.sh"
+. "$src/tools/wine-env.sh"
 cr=$(printf '\r')
 prefix=$VELMOR_WINEPREFIX
 
@@ -55,7 +55,7 @@ wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >
 # The profile's files and folders, the whole of HKCU and HKLM's uninstall entries, as sorted
 # lists of names and values.
 snapshot() {
-    /usr/lib/wine/wineserver -w
+    wine_server_stopped "$prefix" check-installer || fail "the Wine server did not stop"
     (cd "$prefix/drive_c/users" && find . -printf '%y %s %p\n' | sort) >"$work/$1.files"
     wine reg export HKCU "$(winpath "$work/$1.hkcu.reg")" /y >/dev/null 2>&1 || fail "reg export HKCU failed"
     wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "$(winpath "$work/$1.hklm.reg")" /y \

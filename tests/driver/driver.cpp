@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace drv {
@@ -137,6 +138,18 @@ void AddMods(std::vector<INPUT>& inputs, std::initializer_list<WORD> mods, bool 
     }
 }
 
+// A move to a screen point in absolute coordinates, which run from 0 to 65535 across the
+// primary screen: aimed at the middle of the pixel, so that it lands on it exactly.
+INPUT AbsoluteMove(POINT screen)
+{
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((screen.x * 65536LL + 32768) / GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = static_cast<LONG>((screen.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return move;
+}
+
 // Moves the cursor over the client point and checks that nothing else is on top there.
 bool PointAt(HWND hwnd, POINT client)
 {
@@ -157,7 +170,9 @@ bool Buttons(HWND hwnd, POINT client, int button, int count, std::initializer_li
         return false;
     if (!PointAt(hwnd, client))
         return false;
-    std::vector<INPUT> inputs;
+    // The move again in the same batch: a late motion event that put the cursor back after
+    // it settled cannot come between it and the press.
+    std::vector<INPUT> inputs{AbsoluteMove(ClientToScreenPt(hwnd, client))};
     AddMods(inputs, mods, false);
     for (int i = 0; i < count; ++i)
     {
@@ -179,28 +194,32 @@ bool OneButton(HWND hwnd, POINT client, int button, bool up)
 
 }  // namespace
 
-Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args, const std::wstring& workDir)
+Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args, const std::wstring& workDir,
+                       bool suspended)
 {
     Process p;
     std::wstring cmd = CommandLine(exePath, args);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
     {
         p.m_error = GetLastError();
         return p;
     }
-    CloseHandle(pi.hThread);
+    if (suspended)
+        p.m_thread = pi.hThread;
+    else
+        CloseHandle(pi.hThread);
     p.m_process = pi.hProcess;
     p.m_pid = pi.dwProcessId;
     return p;
 }
 
 Process::Process(Process&& other) noexcept
-    : m_process(std::exchange(other.m_process, nullptr)), m_pid(std::exchange(other.m_pid, 0)),
-      m_error(std::exchange(other.m_error, 0))
+    : m_process(std::exchange(other.m_process, nullptr)), m_thread(std::exchange(other.m_thread, nullptr)),
+      m_pid(std::exchange(other.m_pid, 0)), m_error(std::exchange(other.m_error, 0))
 {}
 
 Process& Process::operator=(Process&& other) noexcept
@@ -210,6 +229,7 @@ Process& Process::operator=(Process&& other) noexcept
         Kill();
         Close();
         m_process = std::exchange(other.m_process, nullptr);
+        m_thread = std::exchange(other.m_thread, nullptr);
         m_pid = std::exchange(other.m_pid, 0);
         m_error = std::exchange(other.m_error, 0);
     }
@@ -226,7 +246,30 @@ void Process::Close()
 {
     if (m_process)
         CloseHandle(m_process);
+    if (m_thread)
+        CloseHandle(m_thread);
     m_process = nullptr;
+    m_thread = nullptr;
+}
+
+bool Process::Resume()
+{
+    if (!m_thread)
+        return false;
+    const bool resumed = ResumeThread(m_thread) != static_cast<DWORD>(-1);
+    CloseHandle(m_thread);
+    m_thread = nullptr;
+    return resumed;
+}
+
+long long Process::CreatedAt() const
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!m_process || !GetProcessTimes(m_process, &created, &exited, &kernel, &user))
+        return -1;
+    // FILETIME counts 100 ns from 1601; time() counts seconds from 1970.
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
 }
 
 bool Process::WaitExit(DWORD ms, DWORD* exitCode)
@@ -315,6 +358,86 @@ std::vector<HWND> TopWindows(DWORD pid)
     TopSearch search{pid, {}};
     EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+namespace {
+
+// Out-of-context event hooks take no context of their own; one watch runs at a time.
+WindowWatch* g_watch = nullptr;
+
+}  // namespace
+
+WindowWatch::WindowWatch(DWORD pid) : m_pid(pid)
+{
+    if (g_watch)
+        return;
+    g_watch = this;
+    m_hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
+    if (!m_hook)
+        g_watch = nullptr;
+}
+
+WindowWatch::~WindowWatch()
+{
+    if (m_hook)
+    {
+        UnhookWinEvent(m_hook);
+        g_watch = nullptr;
+    }
+}
+
+void CALLBACK WindowWatch::OnEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
+{
+    if (g_watch && hwnd && idObject == OBJID_WINDOW && idChild == CHILDID_SELF)
+        g_watch->Note(hwnd);
+}
+
+void WindowWatch::Note(HWND hwnd)
+{
+    if (std::find(m_seen.begin(), m_seen.end(), hwnd) != m_seen.end())
+        return;
+    m_seen.push_back(hwnd);
+    m_names.push_back(IsWindow(hwnd) ? ClassName(hwnd) : L"gone");
+}
+
+void WindowWatch::Look()
+{
+    for (HWND w : TopWindows(m_pid))
+        Note(w);
+}
+
+bool WindowWatch::UntilExit(Process& process, DWORD ms)
+{
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    for (;;)
+    {
+        Look();
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10));
+        HANDLE h = process.Handle();
+        const DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, left, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (r == WAIT_OBJECT_0)
+        {
+            // Events the process raised before its end may still be on their way.
+            Pump(50);
+            return true;
+        }
+        if (now >= deadline)
+            return false;
+    }
+}
+
+bool WindowWatch::UntilShown(DWORD ms)
+{
+    return WaitUntil(
+        [&] {
+            Look();
+            return !m_seen.empty();
+        },
+        ms, 10);
 }
 
 HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs)
@@ -641,14 +764,7 @@ bool QuickClick(HWND hwnd, POINT client, int button, int count)
     INPUT down, up;
     if (!IsWindow(hwnd) || !ButtonInput(button, false, down) || !ButtonInput(button, true, up))
         return false;
-    const POINT screen = ClientToScreenPt(hwnd, client);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    // Absolute coordinates run from 0 to 65535 across the primary screen.
-    move.mi.dx = static_cast<LONG>((screen.x * 65536LL + 32768) / GetSystemMetrics(SM_CXSCREEN));
-    move.mi.dy = static_cast<LONG>((screen.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    std::vector<INPUT> inputs{move};
+    std::vector<INPUT> inputs{AbsoluteMove(ClientToScreenPt(hwnd, client))};
     for (int i = 0; i < count; ++i)
     {
         inputs.push_back(down);
@@ -713,6 +829,63 @@ bool SetForeground(HWND hwnd)
     return false;
 }
 
+bool InMenuMode(HWND hwnd)
+{
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &gi) && (gi.flags & GUI_INMENUMODE);
+}
+
+bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why)
+{
+    auto fail = [&](const char* step) {
+        if (why)
+            *why = step;
+        return false;
+    };
+    if (!SetForeground(hwnd))
+        return fail("the window did not come to the front");
+    if (!KeyChord({VK_MENU}, title))
+        return fail("Alt and the title's key were not sent");
+    if (!WaitUntil([&] { return InMenuMode(hwnd); }, 5000))
+        return fail("the menu did not open");
+    if (!Key(item))
+        return fail("the item's key was not sent");
+    return true;
+}
+
+namespace {
+
+constexpr WORD kLockKeys[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+
+}  // namespace
+
+bool LockKeyOn(WORD vk)
+{
+    // A thread with no message queue reads the system's key state; this one's own follows
+    // only the keys it has taken from its queue.
+    bool on = false;
+    std::thread([&] { on = (GetKeyState(vk) & 1) != 0; }).join();
+    return on;
+}
+
+LockKeys::LockKeys()
+{
+    for (int i = 0; i < 3; ++i)
+        m_on[i] = LockKeyOn(kLockKeys[i]);
+}
+
+LockKeys::~LockKeys() { Restore(); }
+
+bool LockKeys::Restore()
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        if (LockKeyOn(kLockKeys[i]) != m_on[i])
+            ok = Key(kLockKeys[i]) && WaitUntil([&] { return LockKeyOn(kLockKeys[i]) == m_on[i]; }) && ok;
+    return ok;
+}
+
 COLORREF Image::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= w || y >= h)
@@ -720,9 +893,6 @@ COLORREF Image::At(int x, int y) const
     return px[static_cast<size_t>(y) * w + x];
 }
 
-namespace {
-
-// w x h pixels of the screen from origin on.
 Image CaptureScreen(POINT origin, int w, int h)
 {
     if (w <= 0 || h <= 0)
@@ -764,8 +934,6 @@ Image CaptureScreen(POINT origin, int w, int h)
     ReleaseDC(nullptr, screen);
     return image;
 }
-
-}  // namespace
 
 Ink InkIn(const Image& image, int left, int right, COLORREF colour)
 {

@@ -26,9 +26,10 @@ class Process
 public:
     static constexpr UINT kKilledExitCode = 0xDEAD;
 
-    // On failure the result has Pid() == 0 and Error() holds GetLastError().
+    // On failure the result has Pid() == 0 and Error() holds GetLastError(). A process started
+    // suspended runs nothing of its own until Resume, so a watch set on it first misses nothing.
     static Process Start(const std::wstring& exePath, const std::vector<std::wstring>& args,
-                         const std::wstring& workDir = L"");
+                         const std::wstring& workDir = L"", bool suspended = false);
 
     Process() = default;
     Process(Process&& other) noexcept;
@@ -46,11 +47,17 @@ public:
     bool Alive() const;
     // Terminates with kKilledExitCode and waits a bounded time for the end.
     void Kill();
+    // Lets a process started suspended run.
+    bool Resume();
+    // When the system created the process, in seconds since 1970 as time() counts them; -1 if
+    // unknown. A program that reads the clock at start-up reads this second or a later one.
+    long long CreatedAt() const;
 
 private:
     void Close();
 
     HANDLE m_process = nullptr;
+    HANDLE m_thread = nullptr;
     DWORD m_pid = 0;
     DWORD m_error = 0;
 };
@@ -88,6 +95,36 @@ constexpr int kMessageBoxIconId = stc1;
 std::wstring ClassName(HWND hwnd);
 // Visible top-level windows of the process, in z-order.
 std::vector<HWND> TopWindows(DWORD pid);
+
+// Every window a process shows while it runs, seen through the system's show events and by
+// looking at its top-level windows in between. Set it on a process started suspended, then
+// resume the process: a window shown and gone again before the exit is seen all the same.
+class WindowWatch
+{
+public:
+    explicit WindowWatch(DWORD pid);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    bool Ok() const { return m_hook != nullptr; }
+    // Watches until the process ends or ms have passed; true if it ended.
+    bool UntilExit(Process& process, DWORD ms);
+    // Watches for ms, or until a window has been shown.
+    bool UntilShown(DWORD ms);
+    // The windows seen shown, each once, by class name (or "gone" when it no longer exists).
+    const std::vector<std::wstring>& Shown() const { return m_names; }
+
+private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD);
+    void Note(HWND hwnd);
+    void Look();
+
+    DWORD m_pid;
+    HWINEVENTHOOK m_hook = nullptr;
+    std::vector<HWND> m_seen;
+    std::vector<std::wstring> m_names;
+};
 // First visible top-level window of the process, with that class unless className is null.
 HWND WaitTopWindow(DWORD pid, const wchar_t* className, DWORD timeoutMs);
 // A visible dialog (class kDialogClass) of the process other than besides, or nullptr; with
@@ -180,6 +217,29 @@ bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs = 5000);
 // Brings the window's top-level ancestor to the foreground and waits until its thread has
 // taken the activation and focused a window, so that keys sent next reach it.
 bool SetForeground(HWND hwnd);
+// True while the thread that owns the window runs a menu's modal loop.
+bool InMenuMode(HWND hwnd);
+// A menu command through the mnemonics: the window to the front, Alt+title, and the item's
+// key only once the menu loop runs, so that the key cannot reach the window before the menu.
+bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why = nullptr);
+
+// Whether a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) is toggled on, as the system holds it.
+bool LockKeyOn(WORD vk);
+// Notes the three lock keys and puts back on destruction any that a test left otherwise, so
+// that a failing test hands no toggled key to the next one.
+class LockKeys
+{
+public:
+    LockKeys();
+    ~LockKeys();
+    LockKeys(const LockKeys&) = delete;
+    LockKeys& operator=(const LockKeys&) = delete;
+    // Puts them back now; false when a key would not go back.
+    bool Restore();
+
+private:
+    bool m_on[3] = {};
+};
 
 struct Image
 {
@@ -200,6 +260,8 @@ struct Ink
 };
 Ink InkIn(const Image& image, int left, int right, COLORREF colour);
 
+// w x h pixels of the screen from origin on; an empty image on failure.
+Image CaptureScreen(POINT origin, int w, int h);
 // The client area as it is on screen; the window must be on top and unobscured.
 // An empty image on failure.
 Image CaptureClient(HWND hwnd);

@@ -24,7 +24,8 @@ bool TypeFileName(HWND dialog, const std::wstring& name, std::wstring* holds)
         return false;
     const RECT rc = ClientRect(edit);
     const bool typed = SetForeground(dialog) && Click(edit, POINT{rc.right / 2, rc.bottom / 2}) && Key(VK_HOME) &&
-                       KeyChord({VK_SHIFT}, VK_END) && TypeText(name) && WaitUntil([&] { return Text(edit) == name; });
+                       KeyChord({VK_SHIFT}, VK_END) && TypeText(name) &&
+                       WaitUntil([&] { return Text(edit) == name; }, 10000);
     if (!typed && holds)
         *holds = Text(edit);
     return typed;

@@ -188,10 +188,13 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
         ASSERT_TRUE(m_app.WaitBoard(expected)) << "click " << i + 1 << " on cell " << cell;
         ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1));
     }
-    const unsigned before = static_cast<unsigned>(std::time(nullptr));
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'F') && drv::Key('S'));
+    // A deal from another second than the first one's, so that it differs from it.
+    ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
+    std::string why;
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::MenuCommand(m_app.Frame(), 'F', 'S', &why))
+        << "File > Scramble: " << why;
     Board dealt{};
-    ASSERT_TRUE(m_app.WaitDealt(before, dealt)) << "File > Scramble";
+    ASSERT_TRUE(m_app.WaitDealt(m_board, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
     ExpectReadsAsDrawn(board, "after Scramble");
 }
 
@@ -307,12 +310,12 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     for (int c = 0; c < kCellCount && cell < 0; ++c)
         if (Slides(m_board, c))
             cell = c;
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'H') && drv::Key('I'));
+    std::string why;
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'I', &why)) << "Help > Instructions: " << why;
     HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "no Instructions box";
     EXPECT_EQ(board.DoDefaultAction(cell + 1), E_FAIL) << "while the box is open";
     Board named{};
-    std::string why;
     ASSERT_TRUE(ReadNames(board, named, &why)) << why;
     EXPECT_EQ(e2e::ToString(named), e2e::ToString(m_board)) << "the board changed under the box";
     ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
@@ -381,10 +384,12 @@ TEST_F(Access, EventsTellClientsWhatChanged)
     ASSERT_TRUE(m_app.WaitBoard(afterAction)) << "the default action on cell " << cell;
     expectEvents(actionEvents, "the default action on cell " + std::to_string(cell));
 
-    const unsigned before = static_cast<unsigned>(std::time(nullptr));
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, 'F') && drv::Key('S'));
+    ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
+    std::string why;
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::MenuCommand(m_app.Frame(), 'F', 'S', &why))
+        << "File > Scramble: " << why;
     Board dealt{};
-    ASSERT_TRUE(m_app.WaitDealt(before, dealt)) << "File > Scramble";
+    ASSERT_TRUE(m_app.WaitDealt(afterAction, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
     Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}};
     for (int c = 0; c < kCellCount; ++c)
     {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <sstream>
 
@@ -28,16 +27,9 @@ protected:
         std::string why;
         ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;
     }
+    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a lock key would not go back"; }
 
     int Scaled(int n) const { return MulDiv(n, static_cast<int>(m_dpi), 96); }
-
-    int Blank() const
-    {
-        for (int c = 0; c < kCellCount; ++c)
-            if (m_board[c] == 0)
-                return c;
-        return -1;
-    }
 
     // A press at a client point. One that follows the last press closely in time and place
     // would make a double click, which moves nothing, so it waits for the double-click time.
@@ -55,20 +47,18 @@ protected:
     void ExpectMoved(int cell, const std::string& step)
     {
         Board expected = m_board;
-        std::swap(expected[Blank()], expected[cell]);
+        std::swap(expected[e2e::BlankOf(m_board)], expected[cell]);
         Board got{};
         EXPECT_TRUE(m_app.WaitBoard(expected, &got))
             << step << ": expected " << e2e::ToString(expected) << ", got " << e2e::ToString(got);
         m_board = got;
     }
 
+    // Nothing changed: the sentinel press moves a tile, and only that one.
     void ExpectUnchanged(const std::string& step)
     {
-        drv::Pump(300);
-        Board got{};
         std::string why;
-        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, m_board) << step << " changed the board";
+        EXPECT_TRUE(m_app.Sentinel(m_board, &why)) << step << ": " << why;
     }
 
     // Walks the blank to a cell by presses at cells' centres, each on a neighbour of the blank.
@@ -76,8 +66,8 @@ protected:
     {
         int from[kCellCount];
         std::fill(std::begin(from), std::end(from), -2);
-        std::deque<int> queue{Blank()};
-        from[Blank()] = -1;
+        std::deque<int> queue{e2e::BlankOf(m_board)};
+        from[e2e::BlankOf(m_board)] = -1;
         while (!queue.empty())
         {
             int a = queue.front();
@@ -96,11 +86,12 @@ protected:
         {
             Press(m_app.CellPoint(cell), "the centre of cell " + std::to_string(cell));
             ExpectMoved(cell, "a press at the centre of cell " + std::to_string(cell));
-            ASSERT_EQ(Blank(), cell) << "the blank did not follow the presses";
+            ASSERT_EQ(e2e::BlankOf(m_board), cell) << "the blank did not follow the presses";
         }
     }
 
     UINT m_dpi = 96;
+    drv::LockKeys m_lockKeys;
     Velmor m_app;
     Board m_board{};
     POINT m_lastPress{-100, -100};
@@ -137,8 +128,7 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     })) << "CAP did not light up";
     const drv::Ink ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
                                     GetSysColor(COLOR_BTNTEXT));
-    if (capsBefore == 0)
-        drv::Key(VK_CAPITAL);
+    EXPECT_TRUE(m_lockKeys.Restore()) << "Caps Lock would not go back";
     EXPECT_GT(ink.count, Scaled(10)) << "CAP is not drawn in its pane";
     EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
@@ -162,11 +152,8 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
 // nearest-neighbour, seams one unit wide; at 192 DPI each icon pixel is a 2 x 2 block.
 TEST_F(Dpi, ThePictureIsTheDesignEnlargedPixelForPixel)
 {
-    EXPECT_TRUE(e2e::IsSolvableArrangement(m_board)) << e2e::ToString(m_board);
-    bool dealt = false;
-    for (unsigned s = m_app.StartSecond(); s <= m_app.StartSecond() + 2; ++s)
-        dealt = dealt || m_board == e2e::ScrambleOf(s);
-    EXPECT_TRUE(dealt) << "the first board " << e2e::ToString(m_board) << " is no scramble of the start's clock";
+    std::string why;
+    EXPECT_TRUE(e2e::IsDealt(m_board, &why)) << "the first board " << e2e::ToString(m_board) << ": " << why;
 
     const drv::Image img = drv::CaptureClient(m_app.View());
     ASSERT_GT(img.w, 0) << "capture failed";
@@ -239,60 +226,34 @@ TEST_F(Dpi, PressesFollowTheHitTestRuleInUnits)
 TEST_F(Dpi, ScrambleDealsAFreshBoard)
 {
     MoveBlankTo(1);
-    unsigned before = static_cast<unsigned>(std::time(nullptr));
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
-    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'F'));
-    ASSERT_TRUE(drv::Key('S'));
+    ASSERT_TRUE(m_app.NextSecond());
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'F', 'S')) << "File > Scramble";
     Board got{};
-    EXPECT_TRUE(m_app.WaitDealt(before, got)) << "board " << e2e::ToString(got) << " is no fresh scramble";
-    EXPECT_EQ(got[0], 0);
+    EXPECT_TRUE(m_app.WaitDealt(m_board, got)) << "board " << e2e::ToString(got) << " is no fresh deal";
 }
 
-// The system scales the box: each text fits its control, measured in the box's font at
-// the scale, and the OK button takes a press at its centre.
-TEST_F(Dpi, AboutBoxShowsItsTextsWholeAndOkCloses)
+// The system scales the box: every control lies inside it, and the OK button takes a press at
+// its centre. Whether the texts fit is measured in the unit tests, which run the box in their
+// own process at this scale: its font and its dialog units cannot be asked from another one.
+TEST_F(Dpi, AboutBoxGrowsWithTheScaleAndOkCloses)
 {
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
-    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'H'));
-    ASSERT_TRUE(drv::Key('A'));
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'A')) << "Help > About";
     HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "the About box did not open";
     ASSERT_TRUE(drv::SetForeground(box));
     const RECT client = drv::ClientRect(box);
     EXPECT_GT(client.right, Scaled(182) * 9 / 10) << "the box did not grow with the scale";
-
-    // The template's font, 8 points of MS Sans Serif, as the dialog makes it at this scale.
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(8, static_cast<int>(m_dpi), 72);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    wcscpy_s(lf.lfFaceName, L"MS Sans Serif");
-    HFONT font = CreateFontIndirectW(&lf);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    int texts = 0;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    int controls = 0;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++controls)
     {
-        const std::wstring text = drv::Text(c);
         const RECT r = drv::WindowRect(c);
         POINT tl{r.left, r.top}, br{r.right, r.bottom};
         ScreenToClient(box, &tl);
         ScreenToClient(box, &br);
         EXPECT_TRUE(tl.x >= 0 && tl.y >= 0 && br.x <= client.right && br.y <= client.bottom)
-            << "control \"" << e2e::Narrow(text) << "\" reaches out of the box";
-        const bool isIcon = (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
-        if (drv::ClassName(c) != L"Static" || isIcon || text.empty())
-            continue;
-        ++texts;
-        RECT need{0, 0, r.right - r.left, 0};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        EXPECT_LE(need.right, r.right - r.left) << "\"" << e2e::Narrow(text) << "\" is wider than its control";
-        EXPECT_LE(need.bottom, r.bottom - r.top) << "\"" << e2e::Narrow(text) << "\" is taller than its control";
+            << "control \"" << e2e::Narrow(drv::Text(c)) << "\" reaches out of the box";
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(font);
-    EXPECT_EQ(texts, 2) << "the name and the notice";
+    EXPECT_EQ(controls, 4) << "the icon, the name, the notice and OK";
 
     HWND ok = GetDlgItem(box, IDOK);
     ASSERT_NE(ok, nullptr);

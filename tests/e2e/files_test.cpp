@@ -17,9 +17,8 @@ using drv::HeldFile;
 using e2e::Board;
 using e2e::Narrow;
 
-constexpr DWORD kBoxMs = 5000;
-// How long the program gets to show a box that must not come.
-constexpr DWORD kQuietMs = 400;
+// Wine takes over a second to open a file dialog, many more on a busy machine.
+constexpr DWORD kBoxMs = 15000;
 
 ::testing::AssertionResult HasBytes(const std::wstring& path, const std::string& expected)
 {
@@ -143,12 +142,14 @@ protected:
             << step << ": the board is " << e2e::ToString(got) << ", expected " << e2e::ToString(m_board);
     }
 
-    // No box comes for a while.
+    // No box came: the sentinel press moves a tile, which a box would have kept from moving.
     void ExpectQuiet(const std::string& step)
     {
-        HWND box = m_app.WaitBox(kQuietMs);
-        EXPECT_EQ(box, nullptr) << step << ": expected no box, got \"" << Narrow(drv::Text(box)) << "\" saying \""
-                                << Narrow(drv::MessageBoxText(box)) << "\"";
+        std::string why = "the game did not come to the front";
+        const bool moved = drv::SetForeground(m_app.Frame()) && m_app.Sentinel(m_board, &why);
+        HWND box = m_app.WaitBox(0);
+        EXPECT_TRUE(moved && !box) << step << ": expected no box: " << why << "; a box \"" << Narrow(drv::Text(box))
+                                   << "\" saying \"" << Narrow(drv::MessageBoxText(box)) << "\"";
     }
 
     // Save As into a file that does not exist yet.

@@ -135,9 +135,8 @@ TEST_F(Metrics, TheAboutBoxIsCentredOverTheFrame)
     const int x = (work.left + work.right - Scaled(120)) / 2, y = (work.top + work.bottom - Scaled(180)) / 2;
     SetWindowPos(m_app.Frame(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(m_app.Frame()).left == x; })) << "the frame did not move";
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
-    ASSERT_TRUE(drv::KeyChord({VK_MENU}, 'H'));
-    ASSERT_TRUE(drv::Key('A'));
+    std::string why;
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'A', &why)) << "Help > About: " << why;
     HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "the About box did not open";
     const RECT rb = drv::WindowRect(box), rf = drv::WindowRect(m_app.Frame());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 #include "solver.h"
@@ -73,8 +72,9 @@ TEST(Solver, FindsTheShortestWayHome)
         EXPECT_LE(clicks.size(), k.shortest) << "from " << e2e::ToString(b);
         EXPECT_EQ(clicks.size() % 2, k.walk.size() % 2) << "from " << e2e::ToString(b);
     }
-    // A dealt board is far from home, and the way back is short enough to play.
-    Board dealt = e2e::ScrambleOf(1);
+    // A dealt board is far from home, and the way back is short enough to play: the board of
+    // seed 1, as the board's unit tests pin it.
+    const Board dealt = {0, 1, 6, 4, 2, 9, 8, 10, 3, 7, 5, 12, 11};
     std::vector<int> clicks = e2e::ShortestSolution(dealt, n.cells);
     Board after = dealt;
     EXPECT_TRUE(PlayOn(after, clicks) && after == kSolved);
@@ -102,14 +102,11 @@ protected:
         m_board = got;
     }
 
-    // Nothing changes: gives the program time to act wrongly, then compares.
+    // Nothing changed: a press that must move a tile comes next, and moves only that tile.
     void ExpectUnchanged(const char* step)
     {
-        drv::Pump(300);
-        Board got{};
         std::string why;
-        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, m_board) << step << " changed the board";
+        EXPECT_TRUE(m_app.Sentinel(m_board, &why)) << step << ": " << why;
     }
 
     static Board Moved(Board b, int blank, int cell)
@@ -118,22 +115,11 @@ protected:
         return b;
     }
 
-    // File > Scramble through the menu's mnemonics; true once the board drawn is the scramble
-    // of a clock second since the keys went, with that board in got.
+    // File > Scramble through the menu's mnemonics, in a clock second later than the last deal;
+    // true once the board drawn is a deal other than that one, with that board in got.
     bool ScrambleFromTheMenu(Board& got)
     {
-        const unsigned before = static_cast<unsigned>(std::time(nullptr));
-        if (!drv::KeyChord({VK_MENU}, 'F') || !drv::Key('S'))
-            return false;
-        return m_app.WaitDealt(before, got);
-    }
-
-    int Blank() const
-    {
-        for (int c = 0; c < kCellCount; ++c)
-            if (m_board[c] == 0)
-                return c;
-        return -1;
+        return m_app.NextSecond() && drv::MenuCommand(m_app.Frame(), 'F', 'S') && m_app.WaitDealt(m_board, got);
     }
 
     Velmor m_app;
@@ -146,7 +132,7 @@ TEST_F(Play, PressOnANeighbourSlidesItIntoTheBlank)
     const int walk[] = {4, 5, 10, 9, 8, 3, 4, 0, 1, 2, 6, 7, 12, 11, 10, 5, 4, 0};
     for (int cell : walk)
     {
-        int blank = Blank();
+        int blank = e2e::BlankOf(m_board);
         ASSERT_TRUE(e2e::SharesEdge(blank, cell)) << "bad walk at " << cell;
         ASSERT_TRUE(m_app.ClickCell(cell)) << "click on cell " << cell;
         ExpectAfter(("press on cell " + std::to_string(cell)).c_str(), Moved(m_board, blank, cell));
@@ -154,12 +140,20 @@ TEST_F(Play, PressOnANeighbourSlidesItIntoTheBlank)
     }
 }
 
+// Each press that must do nothing is followed by one that must move a tile, so a press lost on
+// the way fails as surely as one that moves something.
 TEST_F(Play, PressesThatMoveNothing)
 {
-    ASSERT_TRUE(m_app.ClickCell(0));
+    ASSERT_TRUE(m_app.ClickCell(e2e::BlankOf(m_board)));
     ExpectUnchanged("a press on the blank");
-    for (int cell : {2, 3, 5, 8, 12})
+    for (int nth = 0; nth < 5; ++nth)
     {
+        // A cell that shares no edge with the blank, a different one each time.
+        int cell = -1;
+        for (int c = 0, seen = 0; c < kCellCount && cell < 0; ++c)
+            if (c != e2e::BlankOf(m_board) && !e2e::SharesEdge(e2e::BlankOf(m_board), c) && seen++ == nth)
+                cell = c;
+        ASSERT_GE(cell, 0);
         ASSERT_TRUE(m_app.ClickCell(cell));
         ExpectUnchanged(("a press on cell " + std::to_string(cell) + ", not next to the blank").c_str());
     }
@@ -171,7 +165,10 @@ TEST_F(Play, PressesThatMoveNothing)
     }
     for (int button : {1, 2})
     {
-        ASSERT_TRUE(m_app.ClickCell(1, button));
+        int neighbour = 0;
+        while (!e2e::SharesEdge(e2e::BlankOf(m_board), neighbour))
+            ++neighbour;
+        ASSERT_TRUE(m_app.ClickCell(neighbour, button));
         ExpectUnchanged(button == 1 ? "a right press on a neighbour" : "a middle press on a neighbour");
     }
 }
@@ -209,7 +206,10 @@ TEST_F(Play, SecondPressOfADoubleClickDoesNothing)
     ExpectAfter("the first press of a double click", Moved(m_board, 0, 1));
     ExpectUnchanged("the second press of a double click, next to the new blank");
 
-    // Once the double-click time has passed, the same press moves the tile.
+    // Once the double-click time has passed, the same press moves the tile. The sentinel
+    // moved the blank on, so it is brought back to cell 1 first.
+    ASSERT_TRUE(m_app.ClickCell(1));
+    ExpectAfter("the blank back to cell 1", Moved(m_board, e2e::BlankOf(m_board), 1));
     drv::Pump(GetDoubleClickTime() + 200);
     ASSERT_TRUE(drv::Click(m_app.View(), inCell2));
     ExpectAfter("a later single press on cell 2", Moved(m_board, 1, 2));
@@ -226,9 +226,9 @@ TEST_F(Play, ScrambleFromTheMenuDealsAFreshSolvableBoard)
         ExpectAfter("a move before scrambling", Moved(m_board, 0, cell));
         Board got{};
         const bool dealt = ScrambleFromTheMenu(got);
-        EXPECT_TRUE(dealt) << "round " << round << ": board " << e2e::ToString(got) << " is no fresh scramble";
-        EXPECT_EQ(got[0], 0);
-        EXPECT_TRUE(e2e::IsSolvableArrangement(got)) << e2e::ToString(got);
+        std::string why = "the same board as the deal before";
+        e2e::IsDealt(got, &why);
+        EXPECT_TRUE(dealt) << "round " << round << ": board " << e2e::ToString(got) << " is no fresh deal: " << why;
         m_board = got;
     }
 }
@@ -254,7 +254,7 @@ TEST_F(Play, SolvedByClicksAndScrambledAgain)
 
     Board got{};
     const bool dealt = ScrambleFromTheMenu(got);
-    EXPECT_TRUE(dealt) << "board " << e2e::ToString(got) << " is no fresh scramble";
+    EXPECT_TRUE(dealt) << "board " << e2e::ToString(got) << " is no fresh deal";
     EXPECT_NE(got, kSolved);
 }
 

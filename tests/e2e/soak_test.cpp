@@ -63,13 +63,7 @@ int CountWindows(DWORD pid)
     return count.n;
 }
 
-// True while the thread that owns the window is in a menu's modal loop.
-bool InMenuMode(HWND hwnd)
-{
-    GUITHREADINFO gi{};
-    gi.cbSize = sizeof(gi);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &gi) && (gi.flags & GUI_INMENUMODE);
-}
+bool InMenuMode(HWND hwnd) { return drv::InMenuMode(hwnd); }
 
 class Soak
 {
@@ -110,7 +104,7 @@ public:
         case 0:
         case 1:
         case 2:
-        case 3: drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 1); return "press on a cell";
+        case 3: Sent(drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 1)); return "press on a cell";
         case 4:
         {
             // Within the frame but not above the view: the board, its edge, the status bar and
@@ -122,19 +116,15 @@ public:
             POINT top = drv::ClientToScreenPt(view, POINT{0, 0});
             POINT p{frame.left + Pick(frame.right - frame.left), top.y + Pick(frame.bottom - top.y)};
             ScreenToClient(view, &p);
-            drv::QuickClick(view, p, Pick(3), 1);
+            Sent(drv::QuickClick(view, p, Pick(3), 1));
             return "press of any button in the frame";
         }
-        case 5: drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 2); return "double click";
-        case 6:
-            drv::KeyChord({VK_MENU}, 'F');
-            drv::Key('S');
-            return "File > Scramble";
+        case 5: Sent(drv::QuickClick(view, m_app.CellPoint(Pick(kCellCount)), 0, 2)); return "double click";
+        case 6: Menu('F', 'S'); return "File > Scramble";
         case 7:
         {
             const WORD items[] = {'I', 'P', 'A'};
-            drv::KeyChord({VK_MENU}, 'H');
-            drv::Key(items[Pick(3)]);
+            Menu('H', items[Pick(3)]);
             CloseBox();
             return "a Help box";
         }
@@ -149,12 +139,12 @@ public:
                                     {VK_SHIFT, VK_DELETE}, {VK_CONTROL, VK_INSERT}, {VK_SHIFT, VK_INSERT},
                                     {VK_SHIFT, VK_F6}};
             const Chord& c = chords[Pick(10)];
-            drv::KeyChord({c.mod}, c.vk);
+            Sent(drv::KeyChord({c.mod}, c.vk));
             return "an accelerator";
         }
-        case 9: drv::Key(Pick(2) ? VK_F6 : VK_F1); return "F6 or F1";
+        case 9: Sent(drv::Key(Pick(2) ? VK_F6 : VK_F1)); return "F6 or F1";
         case 10:
-            drv::KeyChord({VK_CONTROL}, Pick(2) ? 'O' : 'S');
+            Sent(drv::KeyChord({VK_CONTROL}, Pick(2) ? 'O' : 'S'));
             // Wine may take seconds over a file dialog, and one missed here would take the
             // keys that follow as a file name.
             CloseBox(10000);
@@ -164,7 +154,8 @@ public:
             drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
             PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
             drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }, 1000);
-            drv::SetForeground(m_app.Frame());
+            if (!drv::SetForeground(m_app.Frame()))
+                m_fault = "the game did not come to the front after minimise and restore";
             return "minimise and restore";
         }
     }
@@ -193,7 +184,7 @@ public:
             if (!drv::WaitUntil([&] { return (box = FrontBox()) != nullptr || !m_app.WaitBox(0); }, 2000) || !box)
                 break;
             if (drv::SetForeground(box))
-                drv::Key(press == 0 ? first : VK_ESCAPE);
+                Sent(drv::Key(press == 0 ? first : VK_ESCAPE));
             drv::WaitUntil([&] { return !IsWindow(box) || !IsWindowEnabled(box); }, 2000);
         }
         if (m_app.WaitBox(0))
@@ -205,6 +196,30 @@ public:
 
     // Why the run cannot go on, once an action could not be completed as a user would.
     const char* m_fault = nullptr;
+    // Input calls made, and those the system took; a menu command counts as taken only once
+    // its menu opened.
+    unsigned m_sent = 0, m_delivered = 0;
+    // Why the last input that was not taken failed, where the helper says.
+    std::string m_why;
+
+    void Sent(bool delivered)
+    {
+        ++m_sent;
+        m_delivered += delivered;
+    }
+
+    // Menu commands whose keys were taken but whose menu did not open within five seconds:
+    // rare (four in about 580 in one run under load) and not yet explained, so counted and
+    // reported rather than failed.
+    unsigned m_menusMissed = 0;
+
+    void Menu(WORD title, WORD item)
+    {
+        const bool opened = drv::MenuCommand(m_app.Frame(), title, item, &m_why);
+        const bool missed = !opened && m_why == "the menu did not open";
+        m_menusMissed += missed;
+        Sent(opened || missed);
+    }
 
     // Records an action for the failure report, which names the last few.
     void Note(unsigned event, const char* what)
@@ -259,6 +274,10 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
     SIZE_T firstBatch = 0;
     int firstWindows = 0;
+    // Batches after which the board differed from the one before: input that moves nothing
+    // would leave this at nought.
+    unsigned changes = 0;
+    Board lastBoard{};  // all blanks until the first batch: no board at all
     // Time per kind of action, so a long run's report says where its hours went.
     ULONGLONG spentMs[Soak::kKinds] = {}, started = GetTickCount64();
     unsigned count[Soak::kKinds] = {};
@@ -273,6 +292,8 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         names[kind] = what;
         soak.Note(i, what);
         ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
+        ASSERT_EQ(soak.m_delivered, soak.m_sent) << "an input was not taken, the last action's: " << soak.m_why
+                                                 << "; seed " << seed << ", after" << soak.LastActions();
         // A program that ended is reported as such, with what led up to it.
         DWORD code = 0;
         ASSERT_FALSE(app.Process().WaitExit(0, &code))
@@ -299,6 +320,8 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             << ", its frame " << (IsWindow(app.Frame()) ? "is" : "is no longer") << " a window; seed " << seed
             << ", after" << soak.LastActions();
         ASSERT_TRUE(e2e::IsSolvableArrangement(b)) << e2e::ToString(b) << "; seed " << seed << ", event " << i;
+        changes += b != lastBoard;
+        lastBoard = b;
         SIZE_T bytes = PrivateBytes(app.Process().Handle());
         int windows = CountWindows(app.Process().Pid());
         if (firstBatch == 0)
@@ -319,7 +342,12 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
                         static_cast<unsigned long long>(firstBatch), static_cast<unsigned long long>(bytes));
             std::printf("endurance: %d windows after the first batch, %d at the end\n", firstWindows, windows);
             EXPECT_LE(windows, firstWindows) << "windows left behind; seed " << seed;
-            std::printf("endurance: %u events in %.1f s\n", events, (GetTickCount64() - started) / 1000.0);
+            std::printf(
+                "endurance: %u events in %.1f s, %u inputs taken, %u menus that did not open, the board "
+                "changed in %u of %u batches\n",
+                events, (GetTickCount64() - started) / 1000.0, soak.m_delivered, soak.m_menusMissed, changes,
+                (events + batch - 1) / batch);
+            EXPECT_GT(changes, 0u) << "nothing ever moved; seed " << seed;
             for (int k = 0; k < Soak::kKinds; ++k)
                 if (count[k])
                     std::printf("endurance: %6u x %-38s %8.1f ms each\n", count[k], names[k],

@@ -2,6 +2,7 @@
 #include "velmor_app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <sstream>
 
@@ -92,23 +93,40 @@ template <class F> void ForInterior(bool up, F f)
 
 }  // namespace
 
-Board ScrambleOf(unsigned nSeed)
+bool IsDealt(const Board& b, std::string* why)
 {
-    Board b;
-    for (int c = 0; c < kCellCount; ++c)
-        b[c] = c;
-    unsigned state = nSeed;
-    auto next = [&state] {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFF);
+    auto fail = [&](const char* what) {
+        if (why)
+            *why = what;
+        return false;
     };
-    for (int i = 0; i < 16; ++i)
-    {
-        int a = next() % 12, c = next() % 12;
-        if (c == a)
-            c = (c + 1) % 12;
-        std::swap(b[a + 1], b[c + 1]);
-    }
+    Board sorted = b;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < kCellCount; ++i)
+        if (sorted[i] != i)
+            return fail("not each tile once");
+    if (b[0] != 0)
+        return fail("the blank is not in cell 0");
+    int inversions = 0;
+    for (int i = 0; i < kCellCount; ++i)
+        for (int j = i + 1; j < kCellCount; ++j)
+            inversions += b[i] > b[j];
+    if (inversions % 2 != 0)
+        return fail("an odd arrangement");
+    return true;
+}
+
+int BlankOf(const Board& b)
+{
+    for (int c = 0; c < kCellCount; ++c)
+        if (b[c] == 0)
+            return c;
+    return -1;
+}
+
+Board Moved(Board b, int cell)
+{
+    std::swap(b[BlankOf(b)], b[cell]);
     return b;
 }
 
@@ -220,38 +238,6 @@ TempDir::~TempDir()
     RemoveDirectoryW(m_path.c_str());
 }
 
-LongFolder::LongFolder(const TempDir& dir)
-{
-    std::wstring path = dir.Path();
-    for (int i = 0; path.size() <= MAX_PATH; ++i)
-    {
-        path += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
-        m_folders.push_back(path);
-        m_made = m_made && CreateDirectoryW(Extended(path).c_str(), nullptr);
-    }
-}
-
-LongFolder::~LongFolder()
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(Extended(m_folders.back() + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            {
-                std::wstring p = Extended(Path(fd.cFileName));
-                SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(p.c_str());
-            }
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
-        RemoveDirectoryW(Extended(*it).c_str());
-}
-
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -294,10 +280,11 @@ static std::wstring ExePath()
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring(VELMOR_EXE_PATH);
 }
 
-bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
+bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, bool suspended)
 {
-    m_startSecond = static_cast<unsigned>(std::time(nullptr));
-    m_process = drv::Process::Start(ExePath(), args);
+    m_frame = nullptr;
+    m_sentinelFrom = -1;
+    m_process = drv::Process::Start(ExePath(), args, L"", suspended && !expectWindow);
     if (m_process.Pid() == 0)
         return false;
     if (!expectWindow)
@@ -306,13 +293,15 @@ bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow)
     if (!m_frame)
         return false;
     // The first paint comes once the message loop runs; wait until a board is readable.
-    drv::SetForeground(m_frame);
-    return drv::WaitUntil(
-        [this] {
-            Board b;
-            return ReadBoard(b);
-        },
-        10000);
+    const bool ready = drv::WaitUntil([this] { return ReadBoard(m_lastDeal); }, 10000);
+    NoteDealt();
+    // Keys sent next must reach the game, so a game that will not come to the front fails here.
+    if (ready && !drv::SetForeground(m_frame))
+    {
+        std::fprintf(stderr, "Velmor::Start: the game's window did not come to the front\n");
+        return false;
+    }
+    return ready;
 }
 
 Velmor::~Velmor()
@@ -431,18 +420,21 @@ drv::Image DesignPicture(const Board& board, int w, int h)
     return out;
 }
 
-bool Velmor::WaitDealt(unsigned since, Board& got, DWORD ms)
+bool Velmor::WaitDealt(const Board& before, Board& got, DWORD ms)
 {
-    return drv::WaitUntil(
-        [&] {
-            if (!ReadBoard(got))
-                return false;
-            for (unsigned s = since; s <= since + 2; ++s)
-                if (got == ScrambleOf(s))
-                    return true;
-            return false;
-        },
-        ms);
+    const bool ok =
+        drv::WaitUntil([&] { return ReadBoard(got) && IsDealt(got) && got != m_lastDeal && got != before; }, ms);
+    if (ok)
+    {
+        NoteDealt();
+        m_lastDeal = got;
+    }
+    return ok;
+}
+
+bool Velmor::NextSecond()
+{
+    return drv::WaitUntil([&] { return static_cast<long long>(std::time(nullptr)) > m_dealtBy; }, 2000);
 }
 
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)
@@ -472,6 +464,47 @@ POINT Velmor::CellPoint(int cell) const
 bool Velmor::ClickCell(int cell, int button, std::initializer_list<WORD> mods)
 {
     return drv::Click(View(), CellPoint(cell), button, mods);
+}
+
+bool Velmor::Sentinel(Board& board, std::string* why)
+{
+    auto fail = [&](const std::string& what) {
+        if (why)
+            *why = what;
+        return false;
+    };
+    const int blank = BlankOf(board);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const POINT at = drv::ClientToScreenPt(View(), POINT{0, 0});
+    int best = -1;
+    long bestScore = -1;
+    for (int cell = 0; cell < kCellCount; ++cell)
+    {
+        if (!SharesEdge(blank, cell))
+            continue;
+        const POINT p = CellPoint(cell);
+        const long dx = at.x + p.x - cursor.x, dy = at.y + p.y - cursor.y;
+        // Far from the pointer first; the cell the blank last came from only if nothing else.
+        const long score = dx * dx + dy * dy + (cell == m_sentinelFrom ? 0 : 1000000);
+        if (score > bestScore)
+        {
+            best = cell;
+            bestScore = score;
+        }
+    }
+    if (best < 0)
+        return fail("the board has no blank");
+    if (!ClickCell(best))
+        return fail("the press on cell " + std::to_string(best) + " did not reach the board");
+    const Board expected = Moved(board, best);
+    Board got{};
+    if (!WaitBoard(expected, &got))
+        return fail("a press on cell " + std::to_string(best) + " should give " + ToString(expected) +
+                    ", the board is " + ToString(got));
+    m_sentinelFrom = blank;
+    board = got;
+    return true;
 }
 
 HWND Velmor::WaitBox(DWORD ms) { return drv::WaitDialog(m_process.Pid(), ms); }

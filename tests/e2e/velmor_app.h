@@ -2,20 +2,27 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "../../model/BoardCells.h"
 #include "../driver/driver.h"
+#include "../long_folder.h"
 
 namespace e2e {
 
 using Board = std::array<int, kCellCount>;
 
-// The board after the scramble that the clock's second nSeed deals.
-Board ScrambleOf(unsigned nSeed);
 // True when the board holds each tile once and its parity matches the blank's cell.
 bool IsSolvableArrangement(const Board& b);
+// What a deal gives, checked by its properties alone: each tile once, the blank in cell 0
+// and an even arrangement; false with the broken property in *why.
+bool IsDealt(const Board& b, std::string* why = nullptr);
+// The cell that holds the blank, or -1.
+int BlankOf(const Board& b);
+// The board after the tile in cell moved into the blank.
+Board Moved(Board b, int cell);
 // Whether the two cells share an edge, from the board's edge table.
 bool SharesEdge(int a, int b);
 
@@ -32,26 +39,11 @@ private:
     std::wstring m_path;
 };
 
-// Folders nested under a TempDir until the innermost one's path is longer than the classic
-// MAX_PATH limit; made and removed, with any files inside, through the extended form.
-class LongFolder
-{
-public:
-    explicit LongFolder(const TempDir& dir);
-    ~LongFolder();
-    LongFolder(const LongFolder&) = delete;
-    LongFolder& operator=(const LongFolder&) = delete;
-    bool Made() const { return m_made; }
-    // A name inside the innermost folder, in the plain form.
-    std::wstring Path(const std::wstring& name) const { return m_folders.back() + L"\\" + name; }
-
-private:
-    std::vector<std::wstring> m_folders;
-    bool m_made = true;
-};
+// Folders nested under a TempDir until the innermost one's path is longer than MAX_PATH.
+using testfs::LongFolder;
 
 // The extended form of a full drive path: \\?\ in front.
-inline std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
+inline std::wstring Extended(const std::wstring& path) { return testfs::LongFolder::Extended(path); }
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // The file's bytes, or nullopt-like false when it cannot be read.
@@ -78,8 +70,10 @@ drv::Image DesignPicture(const Board& board, int w, int h);
 class Velmor
 {
 public:
-    // Starts the program; Frame() is null if no main window appeared.
-    bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true);
+    // Starts the program; Frame() is null if no main window appeared. Without expectWindow it
+    // returns once the process exists, suspended if asked, for a drv::WindowWatch to be set
+    // on it before Process().Resume().
+    bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true, bool suspended = false);
     ~Velmor();
 
     drv::Process& Process() { return m_process; }
@@ -93,9 +87,18 @@ public:
     // The board as drawn on the screen, matched cell by cell against the tile images;
     // false (with the reason in *why) when a cell matches no image.
     bool ReadBoard(Board& board, std::string* why = nullptr);
-    // Waits until the drawn board is the scramble of a clock second from since on, two
-    // seconds' slack for a slow machine; the board drawn last is in got.
-    bool WaitDealt(unsigned since, Board& got, DWORD ms = 3000);
+    // Waits until the drawn board is a fresh deal: dealt (IsDealt), other than the last deal
+    // seen and other than before, the board drawn before the command; the board drawn last is
+    // in got. The game deals by the clock's second, so two deals differ only once that second
+    // has changed: see NextSecond.
+    bool WaitDealt(const Board& before, Board& got, DWORD ms = 3000);
+    // Waits until the clock's second is later than the one in which the board now drawn was
+    // seen dealt, so that a deal from now on comes from another second.
+    bool NextSecond();
+    // Notes that the board drawn now was dealt by this clock second at the latest.
+    void NoteDealt() { m_dealtBy = static_cast<long long>(std::time(nullptr)); }
+    // The clock's second by which the board drawn last was dealt.
+    long long DealtBy() const { return m_dealtBy; }
     // Waits until the drawn board equals expected.
     bool WaitBoard(const Board& expected, Board* last = nullptr, DWORD ms = 3000);
     // The view's scale, in dots per inch.
@@ -105,17 +108,24 @@ public:
     // The client point of a cell's centre of mass, inside its hit area.
     POINT CellPoint(int cell) const;
     bool ClickCell(int cell, int button = 0, std::initializer_list<WORD> mods = {});
+    // A press that must move a tile, sent after input whose effect must be nothing: once the
+    // tile has moved, the game has handled everything sent before, and a box opened by mistake
+    // would have kept it from moving. board is the board as it must be now; the press is on a
+    // neighbour of its blank, away from the pointer and from the cell the blank last left, so
+    // that it makes no double click and cannot pass for the undoing of a stray move. On success
+    // board is the board after the move; false with the reason in *why.
+    bool Sentinel(Board& board, std::string* why = nullptr);
     // A dialog or message box of the program, waiting up to ms.
     HWND WaitBox(DWORD ms = 5000);
     // Closes the main window with the system's close request and waits for the end.
     bool Close();
-    // The clock's second when Start began.
-    unsigned StartSecond() const { return m_startSecond; }
 
 private:
     drv::Process m_process;
     HWND m_frame = nullptr;
-    unsigned m_startSecond = 0;
+    long long m_dealtBy = 0;
+    Board m_lastDeal{};
+    int m_sentinelFrom = -1;
 };
 
 std::string Narrow(const std::wstring& s);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "../../res/resource.h"
+#include "../dialog_template.h"
 #include "velmor_app.h"
 
 #include <commctrl.h>
@@ -14,6 +16,39 @@ namespace {
 using e2e::Board;
 using e2e::Velmor;
 
+INT_PTR CALLBACK IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The About box's template as the exe holds it, and each control's place in pixels, converted
+// with MapDialogRect on a hidden box made from that template here: the system's dialog units
+// for its font at this scale. The game's own box cannot be asked, as Wine answers
+// MapDialogRect only for a dialog of the calling process.
+bool MapAboutTemplate(dlgt::Dialog& tmpl, std::vector<RECT>& places, std::string& why)
+{
+    HMODULE exe = LoadLibraryExW(VELMOR_EXE_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!exe)
+        return why = "the exe cannot be read, error " + std::to_string(GetLastError()), false;
+    HRSRC res = FindResourceW(exe, MAKEINTRESOURCEW(IDD_ABOUTBOX), MAKEINTRESOURCEW(5));
+    const void* data = res ? LockResource(LoadResource(exe, res)) : nullptr;
+    const DWORD size = res ? SizeofResource(exe, res) : 0;
+    bool ok = data && dlgt::Read(data, size, tmpl);
+    HWND twin = ok ? CreateDialogIndirectParamW(GetModuleHandleW(nullptr), static_cast<const DLGTEMPLATE*>(data),
+                                                nullptr, IgnoreAll, 0)
+                   : nullptr;
+    places.clear();
+    for (const dlgt::Control& c : tmpl.controls)
+    {
+        RECT r = c.rect;
+        ok = ok && twin && MapDialogRect(twin, &r);
+        places.push_back(r);
+    }
+    if (twin)
+        DestroyWindow(twin);
+    FreeLibrary(exe);
+    if (!ok)
+        why = data ? (twin ? "MapDialogRect failed" : "no box from the template") : "no About template in the exe";
+    return ok;
+}
+
 class Window : public ::testing::Test
 {
 protected:
@@ -22,6 +57,7 @@ protected:
         ASSERT_TRUE(m_app.Start()) << "no Velmor window";
         ASSERT_TRUE(m_app.ReadBoard(m_board));
     }
+    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a lock key would not go back"; }
 
     std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
@@ -39,35 +75,41 @@ protected:
     }
 
     // Opens a menu with its mnemonic and picks an item with its own.
-    bool Menu(WORD title, WORD item)
-    {
-        return drv::SetForeground(m_app.Frame()) && drv::KeyChord({VK_MENU}, title) && drv::Key(item);
-    }
+    bool Menu(WORD title, WORD item) { return drv::MenuCommand(m_app.Frame(), title, item); }
 
+    // Nothing changed: the sentinel press moves a tile and only that, no box is open after it,
+    // and no window came up since InputThroughBox began watching.
     void ExpectBoardUnchanged(const char* step)
     {
-        drv::Pump(200);
-        Board got{};
+        ASSERT_TRUE(drv::SetForeground(m_app.Frame())) << step << ": the game did not come to the front";
         std::string why;
-        ASSERT_TRUE(m_app.ReadBoard(got, &why)) << step << ": " << why;
-        EXPECT_EQ(got, m_board) << step;
+        EXPECT_TRUE(m_app.Sentinel(m_board, &why)) << step << ": " << why;
+        EXPECT_EQ(drv::TopWindows(m_app.Process().Pid()).size(), 1u) << step << ": a window besides the game's";
+        if (m_watch)
+        {
+            for (const std::wstring& shown : m_watch->Shown())
+                ADD_FAILURE() << step << ": a window of class " << e2e::Narrow(shown) << " came up";
+            m_watch.reset();
+        }
     }
 
-    // Clicks a neighbour of the blank; with input blocked by a modal box nothing may move.
     // With the box moved off the board, a click on a neighbour of the blank and the
-    // accelerator that opens a dialog must both be ignored while the box is open.
+    // accelerator that opens a dialog must both be ignored while the box is open; the
+    // ExpectBoardUnchanged after the box is closed shows that they were.
     void InputThroughBox(HWND box)
     {
         RECT rf = drv::WindowRect(m_app.Frame());
         SetWindowPos(box, nullptr, rf.right + 5, rf.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ASSERT_TRUE(drv::WaitUntil([&] { return drv::WindowRect(box).left == rf.right + 5; })) << "box not moved";
-        int neighbour = m_board[1] == 0 ? 0 : 1;
+        m_watch = std::make_unique<drv::WindowWatch>(m_app.Process().Pid());
+        ASSERT_TRUE(m_watch->Ok()) << "no watch on the game's windows";
+        int neighbour = 0;
+        while (!e2e::SharesEdge(e2e::BlankOf(m_board), neighbour))
+            ++neighbour;
         // Both must reach the game, or "nothing happened" would prove nothing: Click fails
         // when the pointer is not over the game's window.
         ASSERT_TRUE(drv::Click(m_app.View(), m_app.CellPoint(neighbour))) << "the press did not reach the view";
         ASSERT_TRUE(drv::KeyChord({VK_CONTROL}, 'O')) << "Ctrl+O was not sent";
-        drv::Pump(300);
-        EXPECT_EQ(drv::TopWindows(m_app.Process().Pid()).size(), 2u) << "a window opened behind the modal box";
     }
 
     // Clicks the close button at the right end of a window's caption.
@@ -103,8 +145,10 @@ protected:
         return out;
     }
 
+    drv::LockKeys m_lockKeys;
     Velmor m_app;
     Board m_board{};
+    std::unique_ptr<drv::WindowWatch> m_watch;
 };
 
 TEST_F(Window, FixedSizeAndStyle)
@@ -154,12 +198,10 @@ TEST_F(Window, FixedSizeAndStyle)
     drag[1].mi.dwFlags = MOUSEEVENTF_MOVE;
     drag[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(SendInput(3, drag, sizeof(INPUT)), 3u);
-    drv::Pump(300);
+    ExpectBoardUnchanged("dragging the corner");
     rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after dragging the corner";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after dragging the corner";
-    ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
-    ExpectBoardUnchanged("dragging the corner");
 
     PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; })) << "did not minimise";
@@ -168,7 +210,6 @@ TEST_F(Window, FixedSizeAndStyle)
     rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";
-    drv::SetForeground(m_app.Frame());
     ExpectBoardUnchanged("minimise and restore");
     EXPECT_EQ(drv::Text(m_app.Frame()), L"Velmor");
 }
@@ -191,15 +232,19 @@ TEST_F(Window, StatusBarFollowsTheMenuHighlight)
     EXPECT_TRUE(WaitStatus(L"Ready", &last)) << "after Esc: " << e2e::Narrow(last);
 
     // The system menu: walk its items until Close is highlighted, collecting the prompts seen.
+    // Each item has a prompt of its own, so each step waits for the text to change.
     ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::InMenuMode(m_app.Frame()); })) << "the system menu did not open";
     const std::wstring closePrompt = L"Close the active window and prompts to save the documents";
     std::string seen;
     bool reached = false;
+    last = Status();
     for (int i = 0; i < 10 && !reached; ++i)
     {
+        const std::wstring before = last;
         ASSERT_TRUE(drv::Key(VK_DOWN));
-        drv::Pump(100);
-        reached = WaitStatus(closePrompt, &last);
+        drv::WaitUntil([&] { return (last = Status()) != before; });
+        reached = last == closePrompt;
         seen += '[';
         seen += e2e::Narrow(last);
         seen += "] ";
@@ -257,17 +302,7 @@ TEST_F(Window, StatusBarAnswersReadersInOtherProcesses)
 
     const int capsBefore = drv::StatusPaneLength(bar, 1);
     ASSERT_TRUE(capsBefore == 0 || capsBefore == 3) << "the CAP pane holds " << capsBefore << " characters";
-    // Caps Lock goes back as it was whatever happens here: later tests type file names.
-    struct CapsBack
-    {
-        HWND bar;
-        int before;
-        ~CapsBack()
-        {
-            if (drv::StatusPaneLength(bar, 1) != before)
-                drv::Key(VK_CAPITAL);
-        }
-    } capsBack{bar, capsBefore};
+    // Caps Lock goes back as it was in TearDown whatever happens here: later tests type file names.
     if (capsBefore == 0)
     {
         ASSERT_TRUE(drv::Key(VK_CAPITAL));
@@ -414,31 +449,29 @@ TEST_F(Window, AboutBox)
             EXPECT_EQ(ri.right - ri.left, 32) << "icon drawn at its own size";
             EXPECT_EQ(ri.bottom - ri.top, 32);
 
-            // Dialog units from the client area's 182 x 66, then every control's place.
-            RECT rc = drv::ClientRect(box);
-            double ux = rc.right / 182.0, uy = rc.bottom / 66.0;
-            struct Ctl
+            // Every control where the system puts the template's dialog units: the template
+            // read out of the exe, converted by the dialog units of a box of its own font.
+            dlgt::Dialog tmpl;
+            std::vector<RECT> places;
+            std::string why;
+            ASSERT_TRUE(MapAboutTemplate(tmpl, places, why)) << why;
+            ASSERT_EQ(tmpl.controls.size(), 4u) << "the About box's controls";
+            for (std::size_t i = 0; i < tmpl.controls.size(); ++i)
             {
-                HWND h;
-                int x, y, w, hgt;
-                bool sized;
-            };
-            const Ctl ctls[] = {{icon, 10, 15, 21, 20, false},
-                                {name, 40, 10, 119, 8, true},
-                                {notice, 40, 22, 136, 16, true},
-                                {ok, 74, 45, 32, 14, true}};
-            for (const Ctl& c : ctls)
-            {
-                RECT r = drv::WindowRect(c.h);
+                const dlgt::Control& c = tmpl.controls[i];
+                HWND h = GetDlgItem(box, c.id);
+                ASSERT_NE(h, nullptr) << "no control " << c.id;
+                const RECT r = drv::WindowRect(h);
                 POINT tl{r.left, r.top};
                 ScreenToClient(box, &tl);
-                EXPECT_NEAR(tl.x, c.x * ux, 2.0) << e2e::Narrow(drv::Text(c.h));
-                EXPECT_NEAR(tl.y, c.y * uy, 2.0) << e2e::Narrow(drv::Text(c.h));
-                if (c.sized)
-                {
-                    EXPECT_NEAR(r.right - r.left, c.w * ux, 2.0) << e2e::Narrow(drv::Text(c.h));
-                    EXPECT_NEAR(r.bottom - r.top, c.hgt * uy, 2.0) << e2e::Narrow(drv::Text(c.h));
-                }
+                const std::string name = e2e::Narrow(drv::Text(h)) + " (" + std::to_string(c.id) + ")";
+                EXPECT_EQ(tl.x, places[i].left) << name;
+                EXPECT_EQ(tl.y, places[i].top) << name;
+                // An icon control takes its image's size, checked above.
+                if ((c.style & SS_TYPEMASK) == SS_ICON && dlgt::IsStatic(c))
+                    continue;
+                EXPECT_EQ(r.right - r.left, places[i].right - places[i].left) << name;
+                EXPECT_EQ(r.bottom - r.top, places[i].bottom - places[i].top) << name;
             }
             EXPECT_EQ(FocusOf(box), ok) << "OK has the focus";
             InputThroughBox(box);
@@ -491,9 +524,6 @@ TEST_F(Window, KeysThatDoNothing)
         default: sent = drv::KeyChord({k.mods[0]}, k.vk); break;
         }
         ASSERT_TRUE(sent) << k.name;
-        drv::Pump(150);
-        EXPECT_EQ(m_app.WaitBox(100), nullptr) << k.name << " opened a window";
-        EXPECT_EQ(drv::TopWindows(m_app.Process().Pid()).size(), 1u) << k.name;
         ExpectBoardUnchanged(k.name);
     }
 }
@@ -509,11 +539,8 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
             ASSERT_TRUE(m_app.Start()) << ways[way];
         }
         ASSERT_TRUE(m_app.ReadBoard(m_board));
-        ASSERT_TRUE(m_app.ClickCell(1));
-        ASSERT_TRUE(drv::WaitUntil([&] {
-            Board b;
-            return m_app.ReadBoard(b) && b[1] == 0;
-        })) << "a move first";
+        std::string why;
+        ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << "a move first: " << why;
         ASSERT_TRUE(drv::SetForeground(m_app.Frame()));
         switch (way)
         {
@@ -522,6 +549,7 @@ TEST_F(Window, EveryWayToQuitEndsAtOnce)
         case 2: ASSERT_TRUE(ClickCloseButton(m_app.Frame(), SM_CXFIXEDFRAME)); break;
         case 3:
             ASSERT_TRUE(drv::KeyChord({VK_MENU}, VK_SPACE));
+            ASSERT_TRUE(drv::WaitUntil([&] { return drv::InMenuMode(m_app.Frame()); })) << "no system menu";
             ASSERT_TRUE(drv::Key('C'));
             break;
         }

@@ -1,0 +1,251 @@
+// The game's own windows made in this process, where another process could not ask them: the
+// main frame's reaction to a change of scale and its icons, and the About box's layout in its
+// own font and dialog units. tests/tests.cmake runs these at the larger scales too.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../app/AboutDlg.h"
+#include "../app/MainFrm.h"
+#include "../model/VelmorDoc.h"
+#include "../res/resource.h"
+#include "../view/VelmorView.h"
+#include "dialog_template.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+// The real frame with its view and status bar, made as the document template makes it.
+class MainFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = &CVelmorView::runtimeClass;
+        context.m_pCurrentDoc = &m_doc;
+        auto* frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+        m_frame = frame->m_hWnd;
+    }
+    void TearDown() override
+    {
+        if (IsWindow(m_frame))
+            DestroyWindow(m_frame);  // the frame and the view delete themselves with their windows
+    }
+
+    HWND Bar() const { return GetDlgItem(m_frame, AFX_IDW_STATUS_BAR); }
+    HWND View() const { return GetDlgItem(m_frame, AFX_IDW_PANE_FIRST); }
+
+    // The status bar along the bottom of the client area, across it, the view above it.
+    std::string LayoutFault() const
+    {
+        RECT client{}, bar{}, view{};
+        GetClientRect(m_frame, &client);
+        GetWindowRect(Bar(), &bar);
+        GetWindowRect(View(), &view);
+        MapWindowPoints(HWND_DESKTOP, m_frame, reinterpret_cast<POINT*>(&bar), 2);
+        MapWindowPoints(HWND_DESKTOP, m_frame, reinterpret_cast<POINT*>(&view), 2);
+        std::string faults;
+        if (bar.left != 0 || bar.right != client.right || bar.bottom != client.bottom)
+            faults += "the bar is not along the bottom; ";
+        if (view.top != 0 || view.bottom != bar.top || view.right - view.left != client.right)
+            faults += "the view does not fill the rest; ";
+        return faults;
+    }
+
+    CVelmorDoc m_doc;
+    HWND m_frame = nullptr;
+};
+
+// Moved to a screen of a larger scale, the frame takes the place Windows suggests, and its
+// status bar grows with the scale's font; back again, it all returns. The larger scale keeps the
+// window inside Wine's 640 x 480 desktop, which bounds a window's size; a smaller one would fall
+// below the minimum size of Wine's metrics, which stay at the start's scale.
+TEST_F(MainFrame, TakesTheSuggestedRectangleOnAChangeOfScale)
+{
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    RECT bar{};
+    GetWindowRect(Bar(), &bar);
+    const int startHeight = bar.bottom - bar.top;
+    ASSERT_GT(startHeight, 10);
+    struct Case
+    {
+        UINT dpi;
+        RECT suggested;
+    };
+    const Case cases[] = {
+        {other, {40, 30, 40 + AfxScaleForDpi(120, other), 30 + AfxScaleForDpi(180, other)}},
+        {start, {70, 50, 70 + AfxScaleForDpi(120, start), 50 + AfxScaleForDpi(180, start)}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE("at " + std::to_string(k.dpi) + " DPI");
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(k.dpi, k.dpi), reinterpret_cast<LPARAM>(&k.suggested));
+        RECT rc{};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &k.suggested)) << "the frame is at " << rc.left << "," << rc.top << " "
+                                                  << rc.right - rc.left << " x " << rc.bottom - rc.top;
+        EXPECT_EQ(LayoutFault(), "");
+        GetWindowRect(Bar(), &bar);
+        EXPECT_NEAR(bar.bottom - bar.top, MulDiv(startHeight, static_cast<int>(k.dpi), static_cast<int>(start)), 2)
+            << "the bar's height";
+    }
+}
+
+// An icon's pixels drawn at a size over black and over white, which shows its mask as well.
+std::vector<COLORREF> Pixels(HICON icon, int size)
+{
+    std::vector<COLORREF> px;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        RECT rc{0, 0, size, size};
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                px.push_back(GetPixel(dc, x, y));
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+// The window's icons, as the class carries them and as WM_GETICON gives them, are the images
+// of res/velmor.ico at the system's large and small icon sizes.
+TEST_F(MainFrame, IconsAreTheProgramIcon)
+{
+    const int big = GetSystemMetrics(SM_CXICON), small = GetSystemMetrics(SM_CXSMICON);
+    struct Case
+    {
+        const char* name;
+        HICON icon;
+        int size;
+    };
+    auto getIcon = [&](WPARAM which) { return reinterpret_cast<HICON>(SendMessageW(m_frame, WM_GETICON, which, 0)); };
+    const Case cases[] = {
+        {"the class's icon", reinterpret_cast<HICON>(GetClassLongPtrW(m_frame, GCLP_HICON)), big},
+        {"the class's small icon", reinterpret_cast<HICON>(GetClassLongPtrW(m_frame, GCLP_HICONSM)), small},
+        {"WM_GETICON ICON_BIG", getIcon(ICON_BIG), big},
+        {"WM_GETICON ICON_SMALL", getIcon(ICON_SMALL), small},
+    };
+    const std::wstring file = std::wstring(VELMOR_RES_DIR_W) + L"/velmor.ico";
+    for (const Case& k : cases)
+    {
+        ASSERT_NE(k.icon, nullptr) << k.name;
+        HICON expected =
+            static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, k.size, k.size, LR_LOADFROMFILE));
+        ASSERT_NE(expected, nullptr) << Narrow(file);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(k.icon, &info)) << k.name;
+        BITMAP bm{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        EXPECT_EQ(bm.bmWidth, k.size) << k.name << ": the image's own width";
+        EXPECT_TRUE(Pixels(k.icon, k.size) == Pixels(expected, k.size)) << k.name << " differs from velmor.ico";
+        DestroyIcon(expected);
+    }
+}
+
+// What the About box shows, looked at from inside its own modal loop.
+struct AboutLook
+{
+    bool seen = false;
+    std::vector<std::string> faults;
+    dlgt::Dialog tmpl;
+    int texts = 0;
+};
+AboutLook g_about;
+
+void CALLBACK LookAtAbout(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowW(L"#32770", L"About Velmor");
+    if (!box || g_about.seen)
+        return;
+    g_about.seen = true;
+    auto fault = [&](const std::string& s) { g_about.faults.push_back(s); };
+    for (const dlgt::Control& c : g_about.tmpl.controls)
+    {
+        HWND h = GetDlgItem(box, c.id);
+        const std::string name = "control " + std::to_string(c.id);
+        if (!h)
+        {
+            fault(name + " is missing");
+            continue;
+        }
+        RECT want = c.rect;
+        if (!MapDialogRect(box, &want))
+            fault("MapDialogRect failed");
+        RECT got{};
+        GetWindowRect(h, &got);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&got), 2);
+        const bool icon = dlgt::IsStatic(c) && (c.style & SS_TYPEMASK) == SS_ICON;
+        // An icon control takes its image's size; every other one the template's.
+        if (got.left != want.left || got.top != want.top ||
+            (!icon && (got.right != want.right || got.bottom != want.bottom)))
+            fault(name + " lies at " + std::to_string(got.left) + "," + std::to_string(got.top) + " to " +
+                  std::to_string(got.right) + "," + std::to_string(got.bottom) + ", the template says " +
+                  std::to_string(want.left) + "," + std::to_string(want.top) + " to " + std::to_string(want.right) +
+                  "," + std::to_string(want.bottom));
+        if (!dlgt::IsStatic(c) || icon)
+            continue;
+        // The text measured in the font the control draws with.
+        ++g_about.texts;
+        auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+        if (!font)
+            fault(name + " has no font of its own");
+        wchar_t text[256] = {};
+        const int len = GetWindowTextW(h, text, 256);
+        HDC dc = GetDC(h);
+        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+        RECT need{0, 0, got.right - got.left, 0};
+        DrawTextW(dc, text, len, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        if (need.right > got.right - got.left || need.bottom > got.bottom - got.top)
+            fault(name + "'s text needs " + std::to_string(need.right) + " x " + std::to_string(need.bottom) +
+                  ", the control is " + std::to_string(got.right - got.left) + " x " +
+                  std::to_string(got.bottom - got.top));
+    }
+    EndDialog(box, IDOK);
+}
+
+// Each control where MapDialogRect on the box puts the template's dialog units, the template
+// read out of the exe, and each text inside its control in the control's own font.
+TEST(AboutBox, ControlsLieWhereTheTemplateSaysAndTextsFitTheirFonts)
+{
+    HMODULE exe = LoadLibraryExW(VELMOR_EXE_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr) << "cannot read the exe, error " << GetLastError();
+    auto bytes = [](HMODULE module) {
+        HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(IDD_ABOUTBOX), MAKEINTRESOURCEW(5));
+        const char* data = res ? static_cast<const char*>(LockResource(LoadResource(module, res))) : nullptr;
+        return data ? std::string(data, SizeofResource(module, res)) : std::string();
+    };
+    const std::string fromExe = bytes(exe);
+    FreeLibrary(exe);
+    g_about = AboutLook{};
+    ASSERT_TRUE(dlgt::Read(fromExe.data(), fromExe.size(), g_about.tmpl)) << "no About template in the exe";
+    ASSERT_EQ(g_about.tmpl.controls.size(), 4u);
+    // The box below is made from this program's copy, which must be the exe's.
+    ASSERT_EQ(bytes(GetModuleHandleW(nullptr)), fromExe) << "the test's About template is not the exe's";
+
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookAtAbout);
+    CAboutDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_about.seen) << "the About box did not show";
+    for (const std::string& f : g_about.faults)
+        ADD_FAILURE() << f;
+    EXPECT_EQ(g_about.texts, 2) << "the name and the notice";
+}
+
+}  // namespace
