@@ -71,6 +71,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 // scale, the status bar takes the scale's font, and the board is drawn again at it.
 void CMainFrame::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
 {
+    m_nDpiChanged = nDpi;
     m_wndStatusBar.SetDpi(nDpi);
     SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
                  lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

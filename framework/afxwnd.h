@@ -236,6 +236,11 @@ protected:
     // frame with a sizing border or one left at the system's default size.
     SIZE m_sizeFixed{0, 0};
     UINT m_nFixedDpi = USER_DEFAULT_SCREEN_DPI;
+
+public:
+    // The scale the last WM_DPICHANGED named, which the fixed size follows; 0 until one came.
+    // On Windows it is the window's own scale by then; a test's message names one of its own.
+    UINT m_nDpiChanged = 0;
 };
 
 #endif

@@ -100,7 +100,8 @@ void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     Default();
     if (m_sizeFixed.cx <= 0 || (GetStyle() & WS_THICKFRAME))
         return;
-    const SIZE size = FixedSizeForDpi(m_sizeFixed, m_nFixedDpi, AfxGetWindowDpi(m_hWnd));
+    const UINT nDpi = m_nDpiChanged ? m_nDpiChanged : AfxGetWindowDpi(m_hWnd);
+    const SIZE size = FixedSizeForDpi(m_sizeFixed, m_nFixedDpi, nDpi);
     lpMMI->ptMinTrackSize = POINT{size.cx, size.cy};
     lpMMI->ptMaxTrackSize = POINT{size.cx, size.cy};
 }

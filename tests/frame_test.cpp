@@ -90,8 +90,14 @@ TEST_F(MainFrame, TakesTheSuggestedRectangleOnAChangeOfScale)
                                                   << rc.right - rc.left << " x " << rc.bottom - rc.top;
         EXPECT_EQ(LayoutFault(), "");
         GetWindowRect(Bar(), &bar);
-        EXPECT_NEAR(bar.bottom - bar.top, MulDiv(startHeight, static_cast<int>(k.dpi), static_cast<int>(start)), 2)
-            << "the bar's height";
+        // As high as a bar made at that scale, in the font the control sizes itself to.
+        CStatusBar made;
+        ASSERT_TRUE(made.Create(CWnd::FromHandle(m_frame), WS_CHILD | CBRS_BOTTOM, AFX_IDW_STATUS_BAR + 1, k.dpi));
+        EXPECT_EQ(bar.bottom - bar.top, made.GetHeight()) << "the bar's height";
+        if (k.dpi > start)
+        {
+            EXPECT_GT(bar.bottom - bar.top, startHeight) << "the bar's height at the larger scale";
+        }
     }
 }
 

@@ -500,12 +500,20 @@ std::wstring Text(HWND hwnd)
     DWORD_PTR len = 0;
     if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &len))
         return {};
-    std::wstring buf(len + 1, L'\0');
+    // The text may change between the two messages: a buffer that the text fills to its last
+    // place may have cut a longer one short, so it is read again into a larger one.
+    std::wstring buf(len + 2, L'\0');
     DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
-                             kMessageTimeoutMs, &got))
-        return {};
-    buf.resize(got < len ? got : len);
+    for (;;)
+    {
+        if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
+                                 kMessageTimeoutMs, &got))
+            return {};
+        if (got + 1 < buf.size())
+            break;
+        buf.assign(2 * buf.size(), L'\0');
+    }
+    buf.resize(got);
     return buf;
 }
 
