@@ -12,6 +12,7 @@
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
 #include "dialog_template.h"
+#include "icon_pixels.h"
 
 namespace {
 
@@ -101,30 +102,6 @@ TEST_F(MainFrame, TakesTheSuggestedRectangleOnAChangeOfScale)
     }
 }
 
-// An icon's pixels drawn at a size over black and over white, which shows its mask as well.
-std::vector<COLORREF> Pixels(HICON icon, int size)
-{
-    std::vector<COLORREF> px;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, size, size);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        RECT rc{0, 0, size, size};
-        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH)));
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                px.push_back(GetPixel(dc, x, y));
-    }
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return px;
-}
-
 // The window's icons, as the class carries them and as WM_GETICON gives them, are the images
 // of res/velmor.ico at the system's large and small icon sizes.
 TEST_F(MainFrame, IconsAreTheProgramIcon)
@@ -157,7 +134,7 @@ TEST_F(MainFrame, IconsAreTheProgramIcon)
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
         EXPECT_EQ(bm.bmWidth, k.size) << k.name << ": the image's own width";
-        EXPECT_TRUE(Pixels(k.icon, k.size) == Pixels(expected, k.size)) << k.name << " differs from velmor.ico";
+        EXPECT_TRUE(IconPixels(k.icon, k.size) == IconPixels(expected, k.size)) << k.name << " differs from velmor.ico";
         DestroyIcon(expected);
     }
 }

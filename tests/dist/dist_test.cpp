@@ -27,6 +27,7 @@
 #include "../../res/resource.h"
 #include "../driver/driver.h"
 #include "../e2e/velmor_app.h"
+#include "../icon_pixels.h"
 
 #if !defined(VELMOR_SOURCE_DIR) || !defined(VELMOR_RES_DIR)
 #error "VELMOR_SOURCE_DIR and VELMOR_RES_DIR must name the source tree and its res folder"
@@ -360,31 +361,7 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
 std::wstring InstallDir() { return KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Velmor"; }
 std::wstring ShortcutPath() { return KnownFolder(FOLDERID_Programs) + L"\\Velmor.lnk"; }
 
-// An icon's 32 x 32 picture over black and over white, which shows its mask as well.
-std::vector<COLORREF> IconPicture(HICON icon)
-{
-    std::vector<COLORREF> px;
-    if (!icon)
-        return px;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    for (int back : {BLACK_BRUSH, WHITE_BRUSH})
-    {
-        RECT rc{0, 0, 32, 32};
-        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(back)));
-        DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                px.push_back(GetPixel(dc, x, y));
-    }
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return px;
-}
+std::vector<COLORREF> IconPicture(HICON icon) { return IconPixels(icon, 32); }
 
 std::vector<COLORREF> GameIconPicture()
 {
@@ -468,19 +445,19 @@ std::vector<UninstallEntry> VelmorEntries()
 }
 
 // "path,index" or "path", as DisplayIcon and a link's icon location give it.
-std::pair<std::wstring, int> IconSpec(std::wstring spec)
+std::pair<std::wstring, int> IconLocation(std::wstring location)
 {
     int index = 0;
-    size_t comma = spec.rfind(L',');
-    if (comma != std::wstring::npos && comma + 1 < spec.size() &&
-        std::all_of(spec.begin() + comma + 1, spec.end(), [](wchar_t c) { return c == L'-' || iswdigit(c); }))
+    size_t comma = location.rfind(L',');
+    if (comma != std::wstring::npos && comma + 1 < location.size() &&
+        std::all_of(location.begin() + comma + 1, location.end(), [](wchar_t c) { return c == L'-' || iswdigit(c); }))
     {
-        index = std::stoi(spec.substr(comma + 1));
-        spec.resize(comma);
+        index = std::stoi(location.substr(comma + 1));
+        location.resize(comma);
     }
-    if (spec.size() >= 2 && spec.front() == L'"' && spec.back() == L'"')
-        spec = spec.substr(1, spec.size() - 2);
-    return {spec, index};
+    if (location.size() >= 2 && location.front() == L'"' && location.back() == L'"')
+        location = location.substr(1, location.size() - 2);
+    return {location, index};
 }
 
 class Installed : public ::testing::Test
@@ -566,14 +543,14 @@ TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
     DWORD len = MAX_PATH;
     ASSERT_EQ(MsiGetProductInfoW(e.productCode.c_str(), INSTALLPROPERTY_PRODUCTICON, productIcon, &len), 0u)
         << "no product icon for " << Narrow(e.productCode);
-    for (const std::wstring& spec : {std::wstring(productIcon), e.icon})
+    for (const std::wstring& location : {std::wstring(productIcon), e.icon})
     {
-        if (spec.empty())
+        if (location.empty())
             continue;
-        auto [iconFile, index] = IconSpec(spec);
+        auto [iconFile, index] = IconLocation(location);
         std::vector<COLORREF> shown = FileIconPicture(iconFile, index);
-        ASSERT_FALSE(shown.empty()) << "\"" << Narrow(spec) << "\" shows no icon";
-        EXPECT_TRUE(shown == GameIconPicture()) << "\"" << Narrow(spec) << "\" is not the game's icon";
+        ASSERT_FALSE(shown.empty()) << "\"" << Narrow(location) << "\" shows no icon";
+        EXPECT_TRUE(shown == GameIconPicture()) << "\"" << Narrow(location) << "\" is not the game's icon";
     }
     // The size in KiB (the package's ARPSIZE: Windows shows it as EstimatedSize, Wine writes it
     // as Size) covers the two files, and no more than cluster rounding adds.
