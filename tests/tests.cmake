@@ -64,22 +64,14 @@ if(VELMOR_RUN_UNDER_WINE)
   # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
   # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
   # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
-  # The screen-scale suite runs in a process of its own: after its Caps Lock on and back, under
-  # these metrics, the next game's Caps Lock stays out of step with the system's (Wine's lock
-  # state; not yet understood), which the window suite's key-pane tests then see.
-  set(VELMOR_METRICS_SUITES_96 "Window.*:Play.*:Metrics.*")
-  set(VELMOR_METRICS_SUITES_144 "Window.*:Play.*:Metrics.*:-Window.AboutBox")
+  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
+  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
   foreach(dpi 96 144)
     add_test(NAME end_to_end_windows_metrics${dpi}
              COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
                      ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
                      $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=${VELMOR_METRICS_SUITES_${dpi}})
     set_tests_properties(end_to_end_windows_metrics${dpi} PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
-    add_test(NAME end_to_end_windows_metrics${dpi}_scale
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
-                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Dpi.*)
-    set_tests_properties(end_to_end_windows_metrics${dpi}_scale PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible

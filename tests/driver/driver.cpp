@@ -56,12 +56,29 @@ BOOL CALLBACK MatchClass(HWND hwnd, LPARAM lp)
     return FALSE;
 }
 
+constexpr WORD kLockKeys[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+
+// Presses of each lock key this process has sent. No thread can read the system's toggles
+// here (a new thread's GetKeyState under Wine reports them off whatever they are), so the
+// guard that puts them back counts presses instead.
+unsigned g_lockPresses[3] = {};
+
+void CountLockPresses(const std::vector<INPUT>& inputs, UINT sent)
+{
+    for (UINT i = 0; i < sent; ++i)
+        if (inputs[i].type == INPUT_KEYBOARD && !(inputs[i].ki.dwFlags & KEYEVENTF_KEYUP))
+            for (int k = 0; k < 3; ++k)
+                g_lockPresses[k] += inputs[i].ki.wVk == kLockKeys[k];
+}
+
 bool Send(std::vector<INPUT>& inputs)
 {
     if (inputs.empty())
         return true;
     const UINT n = static_cast<UINT>(inputs.size());
-    return SendInput(n, inputs.data(), sizeof(INPUT)) == n;
+    const UINT sent = SendInput(n, inputs.data(), sizeof(INPUT));
+    CountLockPresses(inputs, sent);
+    return sent == n;
 }
 
 bool IsExtendedKey(WORD vk)
@@ -851,36 +868,52 @@ bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why)
             *why = step;
         return false;
     };
+    // Alt alone, then each letter once the step before has shown: Wine puts its key state
+    // back to the X server's (where no key is down) whenever it reads a pointer crossing or
+    // focus event, and one read late, while a held Alt was on its way, turned Alt+letter into
+    // the bare letter. A key pressed and let go on its own has nothing to lose.
     if (!SetForeground(hwnd))
         return fail("the window did not come to the front");
-    if (!KeyChord({VK_MENU}, title))
-        return fail("Alt and the title's key were not sent");
+    if (!Key(VK_MENU))
+        return fail("Alt was not sent");
     if (!WaitUntil([&] { return InMenuMode(hwnd); }, 5000))
+        return fail("Alt did not start the menu loop");
+    if (!Key(title))
+        return fail("the title's key was not sent");
+    const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    if (!WaitUntil([&] { return MenuPopup(thread) != nullptr; }, 5000))
         return fail("the menu did not open");
     if (!Key(item))
         return fail("the item's key was not sent");
     return true;
 }
 
-namespace {
-
-constexpr WORD kLockKeys[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
-
-}  // namespace
-
-bool LockKeyOn(WORD vk)
+HWND MenuPopup(DWORD thread)
 {
-    // A thread with no message queue reads the system's key state; this one's own follows
-    // only the keys it has taken from its queue.
-    bool on = false;
-    std::thread([&] { on = (GetKeyState(vk) & 1) != 0; }).join();
-    return on;
+    struct Find
+    {
+        DWORD thread;
+        HWND found;
+    } find{thread, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM lp) {
+            auto* f = reinterpret_cast<Find*>(lp);
+            if (IsWindowVisible(w) && SameClass(w, kMenuClass))
+            {
+                f->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
 }
 
 LockKeys::LockKeys()
 {
     for (int i = 0; i < 3; ++i)
-        m_on[i] = LockKeyOn(kLockKeys[i]);
+        m_presses[i] = g_lockPresses[i];
 }
 
 LockKeys::~LockKeys() { Restore(); }
@@ -889,8 +922,8 @@ bool LockKeys::Restore()
 {
     bool ok = true;
     for (int i = 0; i < 3; ++i)
-        if (LockKeyOn(kLockKeys[i]) != m_on[i])
-            ok = Key(kLockKeys[i]) && WaitUntil([&] { return LockKeyOn(kLockKeys[i]) == m_on[i]; }) && ok;
+        if ((g_lockPresses[i] - m_presses[i]) % 2 != 0)
+            ok = Key(kLockKeys[i]) && ok;
     return ok;
 }
 

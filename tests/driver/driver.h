@@ -86,6 +86,8 @@ template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs =
 
 // The class of dialogs and message boxes.
 constexpr wchar_t kDialogClass[] = L"#32770";
+// The class of a menu's window while it is shown.
+constexpr wchar_t kMenuClass[] = L"#32768";
 // A message box's text is the static with this ID, in Windows and in Wine alike.
 constexpr int kMessageBoxTextId = 0xFFFF;
 // Wine gives a message box's icon static the common dialogs' first static ID (1088), and
@@ -219,14 +221,15 @@ bool AnswerBox(HWND box, WORD vk, DWORD timeoutMs = 5000);
 bool SetForeground(HWND hwnd);
 // True while the thread that owns the window runs a menu's modal loop.
 bool InMenuMode(HWND hwnd);
-// A menu command through the mnemonics: the window to the front, Alt+title, and the item's
-// key only once the menu loop runs, so that the key cannot reach the window before the menu.
+// A menu command through the mnemonics, as from the keyboard: the window to the front, Alt,
+// the title's key once the menu loop runs, the item's key once the title's menu is open.
 bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why = nullptr);
+// The visible menu that the thread shows, or nullptr.
+HWND MenuPopup(DWORD thread);
 
-// Whether a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) is toggled on, as the system holds it.
-bool LockKeyOn(WORD vk);
-// Notes the three lock keys and puts back on destruction any that a test left otherwise, so
-// that a failing test hands no toggled key to the next one.
+// Notes the presses of Caps, Num and Scroll Lock sent so far and, on destruction, presses
+// again any key pressed an odd number of times since, so that a failing test hands no
+// toggled key to the next one.
 class LockKeys
 {
 public:
@@ -234,11 +237,11 @@ public:
     ~LockKeys();
     LockKeys(const LockKeys&) = delete;
     LockKeys& operator=(const LockKeys&) = delete;
-    // Puts them back now; false when a key would not go back.
+    // Puts them back now; false when a press could not be sent.
     bool Restore();
 
 private:
-    bool m_on[3] = {};
+    unsigned m_presses[3] = {};
 };
 
 struct Image

@@ -150,11 +150,9 @@ public:
             CloseBox(10000);
             return "a file dialog, cancelled";
         default:
-            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-            drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
-            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-            drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }, 1000);
-            if (!drv::SetForeground(m_app.Frame()))
+            if (!m_app.MinimiseAndRestore())
+                m_fault = "the game did not minimise and restore";
+            else if (!drv::SetForeground(m_app.Frame()))
                 m_fault = "the game did not come to the front after minimise and restore";
             return "minimise and restore";
         }
@@ -197,7 +195,7 @@ public:
     // Why the run cannot go on, once an action could not be completed as a user would.
     const char* m_fault = nullptr;
     // Input calls made, and those the system took; a menu command counts as taken only once
-    // its menu opened.
+    // its menu opened and its item's key was sent.
     unsigned m_sent = 0, m_delivered = 0;
     // Why the last input that was not taken failed, where the helper says.
     std::string m_why;
@@ -208,18 +206,7 @@ public:
         m_delivered += delivered;
     }
 
-    // Menu commands whose keys were taken but whose menu did not open within five seconds:
-    // rare (four in about 580 in one run under load) and not yet explained, so counted and
-    // reported rather than failed.
-    unsigned m_menusMissed = 0;
-
-    void Menu(WORD title, WORD item)
-    {
-        const bool opened = drv::MenuCommand(m_app.Frame(), title, item, &m_why);
-        const bool missed = !opened && m_why == "the menu did not open";
-        m_menusMissed += missed;
-        Sent(opened || missed);
-    }
+    void Menu(WORD title, WORD item) { Sent(drv::MenuCommand(m_app.Frame(), title, item, &m_why)); }
 
     // Records an action for the failure report, which names the last few.
     void Note(unsigned event, const char* what)
@@ -342,11 +329,9 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
                         static_cast<unsigned long long>(firstBatch), static_cast<unsigned long long>(bytes));
             std::printf("endurance: %d windows after the first batch, %d at the end\n", firstWindows, windows);
             EXPECT_LE(windows, firstWindows) << "windows left behind; seed " << seed;
-            std::printf(
-                "endurance: %u events in %.1f s, %u inputs taken, %u menus that did not open, the board "
-                "changed in %u of %u batches\n",
-                events, (GetTickCount64() - started) / 1000.0, soak.m_delivered, soak.m_menusMissed, changes,
-                (events + batch - 1) / batch);
+            std::printf("endurance: %u events in %.1f s, %u inputs taken, the board changed in %u of %u batches\n",
+                        events, (GetTickCount64() - started) / 1000.0, soak.m_delivered, changes,
+                        (events + batch - 1) / batch);
             EXPECT_GT(changes, 0u) << "nothing ever moved; seed " << seed;
             for (int k = 0; k < Soak::kKinds; ++k)
                 if (count[k])
