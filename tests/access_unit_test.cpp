@@ -10,6 +10,7 @@
 #include "../model/VelmorDoc.h"
 #include "../view/BoardLayout.h"
 #include "../view/VelmorView.h"
+#include "view_host.h"
 
 namespace {
 
@@ -18,25 +19,10 @@ class BoardAccess : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(m_parentWindow, nullptr);
-        m_parent.m_hWnd = m_parentWindow;
-        CCreateContext context;
-        context.m_pCurrentDoc = &m_doc;
-        m_view = new CVelmorView;
-        RECT rc{0, 0, 110, 110};
-        ASSERT_TRUE(
-            m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
-        for (int c = 0; c < kCellCount; ++c)
-            m_doc.m_nBoard[c] = c;
-        m_doc.m_nBlank = 0;
+        m_view = m_host.Create(m_doc);
+        ASSERT_NE(m_view, nullptr);
+        SolveBoard(m_doc);
         ValidateRect(m_view->m_hWnd, nullptr);
-    }
-    void TearDown() override
-    {
-        m_parent.m_hWnd = nullptr;
-        DestroyWindow(m_parentWindow);
     }
 
     // The board object from the view's answer to WM_GETOBJECT with that lParam.
@@ -62,9 +48,8 @@ protected:
     }
 
     CVelmorDoc m_doc;
+    ViewHost m_host;
     CVelmorView* m_view = nullptr;
-    HWND m_parentWindow = nullptr;
-    CWnd m_parent;
 };
 
 // The client object's ID arrives sign-extended or not, depending on the sender; other IDs

@@ -13,10 +13,9 @@
 #include "../view/VelmorView.h"
 #include "dialog_template.h"
 #include "icon_pixels.h"
+#include "narrow.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
 // The real frame with its view and status bar, made as the document template makes it.
 class MainFrame : public ::testing::Test

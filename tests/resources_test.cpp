@@ -19,6 +19,7 @@
 
 #include "../res/resource.h"
 #include "dialog_template.h"
+#include "narrow.h"
 
 #if !defined(VELMOR_EXE_PATH) || !defined(VELMOR_EXE32_PATH)
 #error "VELMOR_EXE_PATH and VELMOR_EXE32_PATH must name the built 64-bit and 32-bit velmor.exe"
@@ -35,8 +36,6 @@ struct Target
 const Target kTargets[] = {{"win64", VELMOR_EXE_PATH}, {"win32", VELMOR_EXE32_PATH}};
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) { return info.param.name; }
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
-
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
 // The exe's resources, loaded as data: nothing of the program runs.
 class ExeResources

@@ -8,6 +8,7 @@
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
+#include "view_host.h"
 
 namespace {
 
@@ -16,32 +17,13 @@ class ViewHandlers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_parentWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 110, 110, nullptr, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(m_parentWindow, nullptr);
-        m_parent.m_hWnd = m_parentWindow;
-        CCreateContext context;
-        context.m_pCurrentDoc = &m_doc;
-        m_view = new CVelmorView;
-        RECT rc{0, 0, 110, 110};
-        ASSERT_TRUE(
-            m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, &m_parent, AFX_IDW_PANE_FIRST, &context));
+        m_view = m_host.Create(m_doc);
+        ASSERT_NE(m_view, nullptr);
         ASSERT_EQ(m_view->GetDocument(), &m_doc);
         Solve();
         Validate();
     }
-    void TearDown() override
-    {
-        m_parent.m_hWnd = nullptr;
-        DestroyWindow(m_parentWindow);  // the view deletes itself with its window
-    }
-
-    void Solve()
-    {
-        for (int c = 0; c < kCellCount; ++c)
-            m_doc.m_nBoard[c] = c;
-        m_doc.m_nBlank = 0;
-    }
+    void Solve() { SolveBoard(m_doc); }
     void Validate() { ValidateRect(m_view->m_hWnd, nullptr); }
     bool WholeViewInvalid()
     {
@@ -66,9 +48,8 @@ protected:
     }
 
     CVelmorDoc m_doc;
+    ViewHost m_host;
     CVelmorView* m_view = nullptr;
-    HWND m_parentWindow = nullptr;
-    CWnd m_parent;
 };
 
 TEST_F(ViewHandlers, PressOnANeighbourMovesAndRepaintsAll)

@@ -10,18 +10,11 @@
 #include "../app/MainFrm.h"
 #include "../res/resource.h"
 #include "afx_print.h"
+#include "narrow.h"
 
 namespace {
 
 using afx::FileDialogStep;
-
-std::string Narrow(const CString& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        out += static_cast<char>(s[i]);
-    return out;
-}
 
 const char* StepName(FileDialogStep s)
 {
@@ -368,7 +361,7 @@ TEST_F(BarAtScale, TakesItsScaleAtCreationInTheFontItDrawsWith)
     for (CStatusBar* bar : {&atSystem, &atTwice, &moved})
         for (std::size_t i = 1; i < bar->m_panes.size(); ++i)
             EXPECT_EQ(bar->m_panes[i].cxText, TextWidth(bar->m_hWnd, bar->m_panes[i].strText))
-                << Narrow(bar->m_panes[i].strText) << " measured in another font than the control's";
+                << Narrow(bar->m_panes[i].strText.c_str()) << " measured in another font than the control's";
 }
 
 }  // namespace

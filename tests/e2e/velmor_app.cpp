@@ -183,14 +183,6 @@ bool IsSolvableArrangement(const Board& b)
     return (inversions % 2 == 0) == !CellPointsDown(blank);
 }
 
-std::string Narrow(const std::wstring& s)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 std::string ToString(const Board& b)
 {
     std::ostringstream os;
@@ -435,6 +427,22 @@ bool Velmor::WaitDealt(const Board& before, Board& got, DWORD ms)
 bool Velmor::NextSecond()
 {
     return drv::WaitUntil([&] { return static_cast<long long>(std::time(nullptr)) > m_dealtBy; }, 2000);
+}
+
+bool Velmor::MinimiseAndRestore(std::string* why)
+{
+    auto fail = [&](const char* step) {
+        if (why)
+            *why = step;
+        return false;
+    };
+    PostMessageW(m_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (!drv::WaitUntil([&] { return IsIconic(m_frame) != 0; }))
+        return fail("did not minimise");
+    PostMessageW(m_frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    if (!drv::WaitUntil([&] { return !IsIconic(m_frame); }))
+        return fail("did not restore");
+    return true;
 }
 
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)

@@ -9,6 +9,7 @@
 #include "../../model/BoardCells.h"
 #include "../driver/driver.h"
 #include "../long_folder.h"
+#include "../narrow.h"
 
 namespace e2e {
 
@@ -95,6 +96,9 @@ public:
     // Waits until the clock's second is later than the one in which the board now drawn was
     // seen dealt, so that a deal from now on comes from another second.
     bool NextSecond();
+    // Minimises the frame and restores it, as its system menu's commands do; false, with the
+    // step that did not happen, when either did not.
+    bool MinimiseAndRestore(std::string* why = nullptr);
     // Notes that the board drawn now was dealt by this clock second at the latest.
     void NoteDealt() { m_dealtBy = static_cast<long long>(std::time(nullptr)); }
     // The clock's second by which the board drawn last was dealt.
@@ -128,7 +132,7 @@ private:
     int m_sentinelFrom = -1;
 };
 
-std::string Narrow(const std::wstring& s);
+using ::Narrow;
 std::string ToString(const Board& b);
 
 }  // namespace e2e

@@ -203,10 +203,8 @@ TEST_F(Window, FixedSizeAndStyle)
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after dragging the corner";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after dragging the corner";
 
-    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; })) << "did not minimise";
-    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); })) << "did not restore";
+    std::string why;
+    ASSERT_TRUE(m_app.MinimiseAndRestore(&why)) << why;
     rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";
