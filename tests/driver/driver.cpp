@@ -888,26 +888,28 @@ bool MenuCommand(HWND hwnd, WORD title, WORD item, std::string* why)
     return true;
 }
 
+namespace {
+
+struct PopupSearch
+{
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindPopup(HWND w, LPARAM lp)
+{
+    if (!IsWindowVisible(w) || !SameClass(w, kMenuClass))
+        return TRUE;
+    reinterpret_cast<PopupSearch*>(lp)->found = w;
+    return FALSE;
+}
+
+}  // namespace
+
 HWND MenuPopup(DWORD thread)
 {
-    struct Find
-    {
-        DWORD thread;
-        HWND found;
-    } find{thread, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM lp) {
-            auto* f = reinterpret_cast<Find*>(lp);
-            if (IsWindowVisible(w) && SameClass(w, kMenuClass))
-            {
-                f->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
+    PopupSearch search;
+    EnumThreadWindows(thread, FindPopup, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 LockKeys::LockKeys()

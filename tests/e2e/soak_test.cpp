@@ -150,8 +150,14 @@ public:
             CloseBox(10000);
             return "a file dialog, cancelled";
         default:
-            if (!m_app.MinimiseAndRestore())
-                m_fault = "the game did not minimise and restore";
+            // A posted minimise goes ahead of keys sent before it and still waiting, and one of
+            // those, Ctrl+N, shows the frame again for its new game at once: so the minimise is
+            // given a second and not required, but the restore must leave the frame shown.
+            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
+            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            if (!drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }))
+                m_fault = "the game did not restore";
             else if (!drv::SetForeground(m_app.Frame()))
                 m_fault = "the game did not come to the front after minimise and restore";
             return "minimise and restore";
