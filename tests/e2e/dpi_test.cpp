@@ -27,7 +27,7 @@ protected:
         std::string why;
         ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;
     }
-    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a lock key would not go back"; }
+    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a press to put a lock key back was not sent"; }
 
     int Scaled(int n) const { return MulDiv(n, static_cast<int>(m_dpi), 96); }
 
@@ -128,7 +128,9 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     })) << "CAP did not light up";
     const drv::Ink ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
                                     GetSysColor(COLOR_BTNTEXT));
-    EXPECT_TRUE(m_lockKeys.Restore()) << "Caps Lock would not go back";
+    EXPECT_TRUE(m_lockKeys.Restore()) << "the press to put Caps Lock back was not sent";
+    EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), 1) == capsBefore; }))
+        << "Caps Lock did not go back";
     EXPECT_GT(ink.count, Scaled(10)) << "CAP is not drawn in its pane";
     EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";

@@ -63,10 +63,8 @@ TEST_F(Metrics, TheFrameKeepsItsOuterSize)
     SetWindowPos(m_app.Frame(), nullptr, 0, 0, Scaled(174), Scaled(200), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ExpectDesignSize("asked for a larger size");
 
-    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; })) << "did not minimise";
-    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); })) << "did not restore";
+    std::string why;
+    ASSERT_TRUE(m_app.MinimiseAndRestore(&why)) << why;
     ExpectDesignSize("restored");
 
     // A change of scale hands the frame a rectangle; Windows may hand it one the minimum

@@ -150,17 +150,21 @@ public:
             CloseBox(10000);
             return "a file dialog, cancelled";
         default:
-            // A posted minimise goes ahead of keys sent before it and still waiting, and one of
-            // those, Ctrl+N, shows the frame again for its new game at once: so the minimise is
-            // given a second and not required, but the restore must leave the frame shown.
-            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-            drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, 1000);
-            PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0);
-            if (!drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }))
-                m_fault = "the game did not restore";
+        {
+            // A posted minimise would go ahead of keys sent before it and still waiting, and
+            // one of those, Ctrl+N, shows the frame again for its new game at once. Scroll
+            // Lock, seen in its pane, shows that all input before it has been handled, whatever
+            // the presses still on their way do to the board.
+            const int scroll = drv::StatusPaneLength(m_app.StatusBar(), 3);
+            if (!drv::SetForeground(m_app.Frame()) || !drv::Key(VK_SCROLL) ||
+                !drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), 3) != scroll; }))
+                m_fault = "the SCRL pane did not follow Scroll Lock before minimise and restore";
+            else if (!m_app.MinimiseAndRestore(&m_why))
+                m_fault = "the game did not minimise and restore";
             else if (!drv::SetForeground(m_app.Frame()))
                 m_fault = "the game did not come to the front after minimise and restore";
             return "minimise and restore";
+        }
         }
     }
 
@@ -259,6 +263,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     } folder(dir.Path());
     e2e::Velmor app;
     ASSERT_TRUE(app.Start()) << "seed " << seed;
+    drv::LockKeys lockKeys;  // Scroll Lock, pressed before each minimise
     Soak soak(app, seed);
     // Every kind of action once first, so the libraries the dialogs load on first use
     // are in place before memory is measured.
@@ -284,7 +289,8 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
         ++count[kind];
         names[kind] = what;
         soak.Note(i, what);
-        ASSERT_FALSE(soak.m_fault) << soak.m_fault << "; seed " << seed << ", after" << soak.LastActions();
+        ASSERT_FALSE(soak.m_fault) << soak.m_fault << " (" << soak.m_why << "); seed " << seed << ", after"
+                                   << soak.LastActions();
         ASSERT_EQ(soak.m_delivered, soak.m_sent) << "an input was not taken, the last action's: " << soak.m_why
                                                  << "; seed " << seed << ", after" << soak.LastActions();
         // A program that ended is reported as such, with what led up to it.

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(m_app.Start()) << "no Velmor window";
         ASSERT_TRUE(m_app.ReadBoard(m_board));
     }
-    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a lock key would not go back"; }
+    void TearDown() override { EXPECT_TRUE(m_lockKeys.Restore()) << "a press to put a lock key back was not sent"; }
 
     std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
