@@ -151,21 +151,34 @@ public:
             return "a file dialog, cancelled";
         default:
         {
-            // A posted minimise would go ahead of keys sent before it and still waiting, and
-            // one of those, Ctrl+N, shows the frame again for its new game at once. Scroll
-            // Lock, seen in its pane, shows that all input before it has been handled, whatever
-            // the presses still on their way do to the board.
-            const int scroll = drv::StatusPaneLength(m_app.StatusBar(), 3);
-            if (!drv::SetForeground(m_app.Frame()) || !drv::Key(VK_SCROLL) ||
-                !drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), 3) != scroll; }))
-                m_fault = "the SCRL pane did not follow Scroll Lock before minimise and restore";
-            else if (!m_app.MinimiseAndRestore(&m_why))
-                m_fault = "the game did not minimise and restore";
+            // Minimize from the system menu, typed as a keyboard user types it, so that it
+            // waits its turn behind the input sent before it: a posted minimise would go ahead,
+            // and a waiting Ctrl+N would show the frame again at once. Then a posted restore,
+            // with nothing left to overtake.
+            if (!Minimise())
+                m_fault = "the system menu's Minimize did not minimise the game";
+            else if (PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0),
+                     !drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }))
+                m_fault = "the game did not restore";
             else if (!drv::SetForeground(m_app.Frame()))
                 m_fault = "the game did not come to the front after minimise and restore";
             return "minimise and restore";
         }
         }
+    }
+
+    // Alt, Left to the system menu, Down to open it, N for Minimize, each once the one
+    // before has shown; no key held.
+    bool Minimise()
+    {
+        const HWND frame = m_app.Frame();
+        const DWORD thread = GetWindowThreadProcessId(frame, nullptr);
+        const bool typed = drv::SetForeground(frame) && drv::Key(VK_MENU) &&
+                           drv::WaitUntil([&] { return drv::InMenuMode(frame); }) && drv::Key(VK_LEFT) &&
+                           drv::Key(VK_DOWN) && drv::WaitUntil([&] { return drv::MenuPopup(thread) != nullptr; }) &&
+                           drv::Key('N');
+        Sent(typed);
+        return typed && drv::WaitUntil([&] { return IsIconic(frame) != 0; });
     }
 
     // The box in front, which a key would reach: an enabled dialog of the game.
@@ -263,7 +276,6 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
     } folder(dir.Path());
     e2e::Velmor app;
     ASSERT_TRUE(app.Start()) << "seed " << seed;
-    drv::LockKeys lockKeys;  // Scroll Lock, pressed before each minimise
     Soak soak(app, seed);
     // Every kind of action once first, so the libraries the dialogs load on first use
     // are in place before memory is measured.
