@@ -157,8 +157,7 @@ public:
             // with nothing left to overtake.
             if (!Minimise())
                 m_fault = "the system menu's Minimize did not minimise the game";
-            else if (PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_RESTORE, 0),
-                     !drv::WaitUntil([&] { return !IsIconic(m_app.Frame()); }))
+            else if (!m_app.Restore(SIZE{120, 180}))
                 m_fault = "the game did not restore";
             else if (!drv::SetForeground(m_app.Frame()))
                 m_fault = "the game did not come to the front after minimise and restore";

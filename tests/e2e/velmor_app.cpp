@@ -429,7 +429,7 @@ bool Velmor::NextSecond()
     return drv::WaitUntil([&] { return static_cast<long long>(std::time(nullptr)) > m_dealtBy; }, 2000);
 }
 
-bool Velmor::MinimiseAndRestore(std::string* why)
+bool Velmor::MinimiseAndRestore(SIZE size, std::string* why)
 {
     auto fail = [&](const char* step) {
         if (why)
@@ -439,10 +439,20 @@ bool Velmor::MinimiseAndRestore(std::string* why)
     PostMessageW(m_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     if (!drv::WaitUntil([&] { return IsIconic(m_frame) != 0; }))
         return fail("did not minimise");
+    return Restore(size) || fail("did not restore to its size");
+}
+
+bool Velmor::Restore(SIZE size)
+{
     PostMessageW(m_frame, WM_SYSCOMMAND, SC_RESTORE, 0);
-    if (!drv::WaitUntil([&] { return !IsIconic(m_frame); }))
-        return fail("did not restore");
-    return true;
+    // The minimised style goes before the window takes its size back, so another process can
+    // see a frame that is no longer iconic but still has the icon's size. (Nor can the size be
+    // read from GetWindowPlacement meanwhile: Wine then stores the icon's rectangle as the one
+    // to restore to.)
+    return drv::WaitUntil([&] {
+        const RECT now = drv::WindowRect(m_frame);
+        return !IsIconic(m_frame) && now.right - now.left == size.cx && now.bottom - now.top == size.cy;
+    });
 }
 
 bool Velmor::WaitBoard(const Board& expected, Board* last, DWORD ms)

@@ -96,9 +96,11 @@ public:
     // Waits until the clock's second is later than the one in which the board now drawn was
     // seen dealt, so that a deal from now on comes from another second.
     bool NextSecond();
-    // Minimises the frame and restores it, as its system menu's commands do; false, with the
-    // step that did not happen, when either did not.
-    bool MinimiseAndRestore(std::string* why = nullptr);
+    // Minimises the frame and restores it, as its system menu's commands do, to the size; false,
+    // with the step that did not happen, when either did not.
+    bool MinimiseAndRestore(SIZE size, std::string* why = nullptr);
+    // Restores the minimised frame and waits until it is no longer minimised and has the size.
+    bool Restore(SIZE size);
     // Notes that the board drawn now was dealt by this clock second at the latest.
     void NoteDealt() { m_dealtBy = static_cast<long long>(std::time(nullptr)); }
     // The clock's second by which the board drawn last was dealt.
