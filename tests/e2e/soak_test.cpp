@@ -63,8 +63,6 @@ int CountWindows(DWORD pid)
     return count.n;
 }
 
-bool InMenuMode(HWND hwnd) { return drv::InMenuMode(hwnd); }
-
 class Soak
 {
 public:
@@ -310,7 +308,7 @@ TEST(Endurance, RandomInputKeepsTheGameWhole)
             << "the program ended with exit code " << code << "; seed " << seed << ", after" << soak.LastActions();
         // No action leaves a menu open once its input has been taken; one that stays open would
         // take the presses that follow.
-        ASSERT_TRUE(drv::WaitUntil([&] { return !InMenuMode(app.Frame()); }, 2000))
+        ASSERT_TRUE(drv::WaitUntil([&] { return !drv::InMenuMode(app.Frame()); }, 2000))
             << "a menu loop was left running; seed " << seed << ", after" << soak.LastActions();
         if ((i + 1) % batch != 0 && i + 1 != events)
             continue;
