@@ -139,7 +139,7 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
 
     // Minimise and restore keep the size and the board.
     std::string why;
-    ASSERT_TRUE(m_app.MinimiseAndRestore(SIZE{Scaled(120), Scaled(180)}, &why)) << why;
+    ASSERT_TRUE(m_app.MinimiseAndRestore(&why)) << why;
     rc = drv::WindowRect(m_app.Frame());
     EXPECT_EQ(rc.right - rc.left, Scaled(120)) << "after minimise and restore";
     EXPECT_EQ(rc.bottom - rc.top, Scaled(180)) << "after minimise and restore";

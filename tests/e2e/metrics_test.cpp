@@ -64,7 +64,7 @@ TEST_F(Metrics, TheFrameKeepsItsOuterSize)
     ExpectDesignSize("asked for a larger size");
 
     std::string why;
-    ASSERT_TRUE(m_app.MinimiseAndRestore(SIZE{Scaled(120), Scaled(180)}, &why)) << why;
+    ASSERT_TRUE(m_app.MinimiseAndRestore(&why)) << why;
     ExpectDesignSize("restored");
 
     // A change of scale hands the frame a rectangle; Windows may hand it one the minimum

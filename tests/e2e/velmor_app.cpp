@@ -429,17 +429,18 @@ bool Velmor::NextSecond()
     return drv::WaitUntil([&] { return static_cast<long long>(std::time(nullptr)) > m_dealtBy; }, 2000);
 }
 
-bool Velmor::MinimiseAndRestore(SIZE size, std::string* why)
+bool Velmor::MinimiseAndRestore(std::string* why)
 {
     auto fail = [&](const char* step) {
         if (why)
             *why = step;
         return false;
     };
+    const RECT before = drv::WindowRect(m_frame);
     PostMessageW(m_frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     if (!drv::WaitUntil([&] { return IsIconic(m_frame) != 0; }))
         return fail("did not minimise");
-    return Restore(size) || fail("did not restore to its size");
+    return Restore(SIZE{before.right - before.left, before.bottom - before.top}) || fail("did not restore to its size");
 }
 
 bool Velmor::Restore(SIZE size)

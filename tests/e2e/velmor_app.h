@@ -96,9 +96,9 @@ public:
     // Waits until the clock's second is later than the one in which the board now drawn was
     // seen dealt, so that a deal from now on comes from another second.
     bool NextSecond();
-    // Minimises the frame and restores it, as its system menu's commands do, to the size; false,
-    // with the step that did not happen, when either did not.
-    bool MinimiseAndRestore(SIZE size, std::string* why = nullptr);
+    // Minimises the frame and restores it, as its system menu's commands do, to the size it had;
+    // false, with the step that did not happen, when either did not.
+    bool MinimiseAndRestore(std::string* why = nullptr);
     // Restores the minimised frame and waits until it is no longer minimised and has the size.
     bool Restore(SIZE size);
     // Notes that the board drawn now was dealt by this clock second at the latest.
