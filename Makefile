@@ -7,6 +7,8 @@
 # make dist  - the release in dist/: the zips, the installer and SHA256SUMS (SIGN_PFX and
 #              SIGN_PASSWORD in the environment sign it)
 MAKEFLAGS += --no-print-directory
+# As many compiler jobs as the machine has cores.
+JOBS := $(shell nproc)
 
 .PHONY: all deps build build64 build32 preview run screenshot test soak bench dist clean
 
@@ -17,12 +19,12 @@ deps:
 
 build64: deps
 	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build/win64 -j2
+	@cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
 build32: deps
 	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build/win32 -j2
+	@cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 
 # A picture of the solved board and all 26 tile images, for looking at.
@@ -48,8 +50,8 @@ dist: build
 
 SOAK_EVENTS ?= 100000
 soak: build64
-	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) tools/virtual-display.sh \
-	    tools/wine-session.sh $(CURDIR)/build/win64/wineprefix \
+	@VELMOR_SOAK_EVENTS=$(SOAK_EVENTS) VELMOR_SOAK_SEED=$(SOAK_SEED) tools/wine-box.sh --display \
+	    --prefix $(CURDIR)/build/win64/wineprefix \
 	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
 
 bench: build64 build32

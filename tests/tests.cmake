@@ -1,8 +1,27 @@
-# Test programs. The 64-bit ones run under Wine through the emulator hook; the 32-bit
-# ones are only built, since 32-bit programs cannot start on this kernel.
-if(VELMOR_RUN_UNDER_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
-endif()
+# Test programs. The 64-bit ones run under Wine; the 32-bit ones are only built, since
+# 32-bit programs cannot start on this kernel.
+
+# The build tree's Wine prefix, made once and then only copied (tools/wine-box.sh).
+set(VELMOR_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+# A test entry that runs Wine, in surroundings of its own (tools/wine-box.sh): a display and a
+# copy of the prefix, so that entries run side by side. BOX adds the copy's settings (--dpi,
+# --metrics); PROGRAM and FILTER name a test program of ours and its gtest filter, COMMAND
+# any other command.
+function(velmor_wine_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;FILTER;TIMEOUT" "BOX;COMMAND")
+  if(arg_PROGRAM)
+    set(command ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${VELMOR_PREFIX} $<TARGET_FILE:${arg_PROGRAM}> --gtest_brief=1)
+    if(arg_FILTER)
+      list(APPEND command --gtest_filter=${arg_FILTER})
+    endif()
+  else()
+    set(command ${arg_COMMAND})
+  endif()
+  add_test(NAME ${name}
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX} ${arg_BOX} -- ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+endfunction()
 
 # The 32-bit build's exe, whose resources the unit tests read as well; `make` builds it
 # beside this build tree.
@@ -38,26 +57,28 @@ add_dependencies(velmor_e2e velmor)
 add_test(NAME format COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-format.sh ${CMAKE_SOURCE_DIR})
 
 if(VELMOR_RUN_UNDER_WINE)
-  # One Wine process per test program: starting Wine costs seconds, a test case milliseconds.
-  add_test(NAME unit COMMAND velmor_tests --gtest_brief=1)
-  set_tests_properties(unit PROPERTIES TIMEOUT 300)
-  # The end-to-end tests share one desktop and one pointer, so they run alone.
-  add_test(NAME end_to_end COMMAND velmor_e2e --gtest_brief=1 --gtest_filter=-Dpi.*)
-  set_tests_properties(end_to_end PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
-  # The game at larger screen scales, each in a prefix of its own with that LogPixels.
+  # One Wine process per entry and test program: starting Wine costs seconds, a test case
+  # milliseconds.
+  velmor_wine_test(unit PROGRAM velmor_tests TIMEOUT 300)
+  # The end-to-end tests by suite, side by side, each on a desktop and with a pointer of its
+  # own. The last entry takes every suite not named here, so that a new suite always runs.
+  set(VELMOR_E2E_SUITES startup Startup.* play Play.* window Window.* files FilesNew.*:FilesOpen.*:FilesSave.*
+      files_errors FilesErrors.*:FilesAsWindows.* access Access.* endurance Endurance.*)
+  set(VELMOR_E2E_NAMED Dpi.*)
+  while(VELMOR_E2E_SUITES)
+    list(POP_FRONT VELMOR_E2E_SUITES suite filter)
+    velmor_wine_test(end_to_end_${suite} PROGRAM velmor_e2e FILTER ${filter} TIMEOUT 900)
+    string(APPEND VELMOR_E2E_NAMED :${filter})
+  endwhile()
+  velmor_wine_test(end_to_end_other PROGRAM velmor_e2e FILTER -${VELMOR_E2E_NAMED} TIMEOUT 600)
+  # The endurance run is the longest entry by far: started first, it is not the last to end.
+  set_tests_properties(end_to_end_endurance PROPERTIES COST 100)
+  # The game at larger screen scales, each in a prefix with that LogPixels.
   foreach(dpi 120 144 192)
-    add_test(NAME end_to_end_dpi${dpi}
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
-                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Dpi.*)
-    set_tests_properties(end_to_end_dpi${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+    velmor_wine_test(end_to_end_dpi${dpi} PROGRAM velmor_e2e FILTER Dpi.* BOX --dpi ${dpi} TIMEOUT 600)
     # The game's windows made in the unit tests' own process, where their fonts and dialog
     # units can be asked, at the same scale.
-    add_test(NAME unit_dpi${dpi}
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
-                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                     $<TARGET_FILE:velmor_tests> --gtest_brief=1 --gtest_filter=MainFrame.*:AboutBox.*)
-    set_tests_properties(unit_dpi${dpi} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+    velmor_wine_test(unit_dpi${dpi} PROGRAM velmor_tests FILTER MainFrame.*:AboutBox.* BOX --dpi ${dpi} TIMEOUT 300)
   endforeach()
   # The window, screen-scale and play suites under a newer Windows' window metrics, whose
   # minimum tracking size lies above the frame's width, at 100 % and 150 %.
@@ -67,11 +88,8 @@ if(VELMOR_RUN_UNDER_WINE)
   set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
   set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
   foreach(dpi 96 144)
-    add_test(NAME end_to_end_windows_metrics${dpi}
-             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
-                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=${VELMOR_METRICS_SUITES_${dpi}})
-    set_tests_properties(end_to_end_windows_metrics${dpi} PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+    velmor_wine_test(end_to_end_windows_metrics${dpi} PROGRAM velmor_e2e FILTER ${VELMOR_METRICS_SUITES_${dpi}}
+                     BOX --dpi ${dpi} --metrics windows TIMEOUT 900)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible
@@ -95,14 +113,7 @@ add_executable(velmor_settings_tests tests/settings_test.cpp tests/driver/driver
 velmor_flags(velmor_settings_tests)
 target_link_libraries(velmor_settings_tests PRIVATE velmor_core gtest_main psapi advapi32)
 if(VELMOR_RUN_UNDER_WINE)
-  add_test(NAME end_to_end_access_dpi192
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix 192
-                   ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                   $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Access.*)
-  set_tests_properties(end_to_end_access_dpi192 PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
-  add_test(NAME system_settings
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-own-prefix.sh ${CMAKE_BINARY_DIR}/wineprefix
-                   ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                   $<TARGET_FILE:velmor_settings_tests> --gtest_brief=1)
-  set_tests_properties(system_settings PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  velmor_wine_test(end_to_end_access_dpi192 PROGRAM velmor_e2e FILTER Access.* BOX --dpi 192 TIMEOUT 600)
+  # The settings it changes are stored in the entry's own copy of the prefix, and go with it.
+  velmor_wine_test(system_settings PROGRAM velmor_settings_tests TIMEOUT 300)
 endif()

@@ -2,12 +2,9 @@
 # Runs the benchmarks side by side with their baselines and prints one table.
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-21}
-if [ "$1" != "--inner" ]; then
-    exec "$root/tools/virtual-display.sh" "$0" --inner
-fi
 b64="$root/build/win64"
 echo "Velmor benchmarks, medians of $runs runs, $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores"
-"$root/tools/wine-session.sh" "$b64/wineprefix" "$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
+"$root/tools/wine-box.sh" --display --prefix "$b64/wineprefix" "$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
 rc=$?
 for arch in win64 win32; do
     exe="$root/build/$arch/velmor.exe"

@@ -39,7 +39,7 @@ for toolchain in "$@"; do
         log="$work/$name-$run.log"
         if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$toolchain" \
                    -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF &&
-               cmake --build "$tree/out" --target velmor -j2; } >"$log" 2>&1; then
+               cmake --build "$tree/out" --target velmor -j"$(nproc)"; } >"$log" 2>&1; then
             tail -n 20 "$log" >&2
             fail "$name: the $run build failed (log in $log)"
         fi

@@ -9,26 +9,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 exe="$root/build/win64/velmor.exe"
 prefix="$root/build/win64/wineprefix"
 run="$root/tools/wine-run.sh"
-session="$root/tools/wine-session.sh"
-dpi="$root/tools/wine-dpi.sh"
-display="$root/tools/virtual-display.sh"
+box="$root/tools/wine-box.sh"
 . "$root/tools/wine-env.sh"
 
 if [ "$1" != "--inner" ]; then
     if [ "$1" = "--picture" ]; then
         [ -n "$2" ] || { echo "usage: run-game.sh --picture FILE" >&2; exit 2; }
         case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
-        exec "$display" "$session" "$prefix" "$0" --inner "$picture" 300%
+        exec "$box" --display --prefix "$prefix" "$0" --inner "$picture" 300%
     fi
     if [ "$1" = "--picture-200" ]; then
         [ -n "$2" ] || { echo "usage: run-game.sh --picture-200 FILE" >&2; exit 2; }
         case $2 in /*) picture=$2 ;; *) picture=$PWD/$2 ;; esac
-        exec "$display" sh "$dpi" "$prefix" 192 "$0" --inner "$picture" 100%
+        exec "$box" --display --prefix "$prefix" --dpi 192 "$0" --inner "$picture" 100%
     fi
     if [ -n "$DISPLAY" ] && [ "$1" != "--screenshot" ]; then
-        exec "$session" "$prefix" "$run" "$prefix" "$exe"
+        exec "$box" --prefix "$prefix" "$run" "$prefix" "$exe"
     fi
-    exec "$display" "$session" "$prefix" "$0" --inner
+    exec "$box" --display --prefix "$prefix" "$0" --inner
 fi
 picture=$2
 scale=$3

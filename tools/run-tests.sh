@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs every test of the 64-bit build on a virtual display and a Wine prefix of its own.
+# Runs every test of the 64-bit build, the entries side by side, as many at once as the
+# machine has cores; each entry that runs Wine makes its own display and its own copy of the
+# build tree's prefix (tools/wine-box.sh), so none waits for another.
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ "$1" != "--inner" ]; then
-    exec "$root/tools/virtual-display.sh" "$0" --inner "$@"
-fi
-shift
 cd "$root/build/win64" || exit 1
-exec "$root/tools/wine-session.sh" "$root/build/win64/wineprefix" ctest --output-on-failure "$@"
+# The prefix is made once, here, before the entries start to copy it.
+"$root/tools/wine-box.sh" --display -- "$root/tools/wine-run.sh" "$root/build/win64/wineprefix" || exit 1
+exec ctest --output-on-failure -j "$(nproc)" "$@"

@@ -12,8 +12,3 @@ wine_server_stopped() {
     fi
 }
 
-# Inside another run (VELMOR_WINEPREFIX set), waits until that run's Wine has left the
-# display, so that the pointer and the keys reach the next run's desktop alone.
-enclosing_wine_stopped() {
-    [ -z "${VELMOR_WINEPREFIX:-}" ] || wine_server_stopped "$VELMOR_WINEPREFIX" "$1"
-}

@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine in a private, quiet prefix, creating the prefix once.
 # Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
 # With no PROGRAM it only makes the prefix. When VELMOR_WINEPREFIX is set, the program
-# runs there instead: a run's own copy of PREFIX, made by tools/wine-session.sh.
+# runs there instead: a run's own copy of PREFIX, made by tools/wine-box.sh.
 set -e
 prefix="$1"
 shift

@@ -7,18 +7,14 @@
 # compared, as lists, with what they were before the first install.
 # Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
 set -u
-if [ "${1:-}" != "--inner" ]; then
-    if [ $# -ne 6 ]; then
-        echo "usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX" >&2
-        exit 2
-    fi
-    # The enclosing run's Wine may still show its desktop on this display for a moment; once
-    # it is gone, the game's window is the only one there.
-    . "$1/tools/wine-env.sh"
-    enclosing_wine_stopped check-installer || exit 1
-    exec "$1/tools/wine-session.sh" "$6" sh "$0" --inner "$@"
+if [ $# -ne 6 ]; then
+    echo "usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX" >&2
+    exit 2
 fi
-shift
+if [ -z "${VELMOR_WINEPREFIX:-}" ]; then
+    echo "check-installer.sh: run it in a copy of the prefix: tools/wine-box.sh --display --prefix BASE_PREFIX" >&2
+    exit 2
+fi
 src=$1
 exe64=$2
 exe32=$3

@@ -65,7 +65,9 @@ cmp -s "$(find "$work/msi" -name velmor.exe)" "$work/win64/velmor.exe" || fail "
 (cd "$dist" && sha256sum --check --strict SHA256SUMS) >"$work/sums.log" 2>&1 || fail "sha256sum -c: $(cat "$work/sums.log")"
 
 # The password is in no file under build/ or dist/, and in nothing the run printed.
-leaks=$(grep -r -l -F -e "$password" "$build" "$dist" 2>/dev/null)
+# The entries running beside this one make and remove their Wine prefixes under build/ as
+# it reads; no Wine program takes part in signing.
+leaks=$(grep -r -l -F --exclude-dir="wineprefix*" -e "$password" "$build" "$dist" 2>/dev/null)
 [ -z "$leaks" ] || fail "the password is in $leaks"
 grep -q -F -e "$password" "$work/dist.log" && fail "the password is in the output of tools/dist.sh"
 rm -rf "$work/cert"

@@ -12,15 +12,12 @@ add_dependencies(velmor_dist_tests velmor)
 if(VELMOR_RUN_UNDER_WINE)
   set(VELMOR_DIST_ARGS ${CMAKE_SOURCE_DIR} $<TARGET_FILE:velmor> ${VELMOR_WIN32_EXE} $<TARGET_FILE:velmor_dist_tests>)
   # The zips, the player's text and SHA256SUMS, and a second run elsewhere that gives the same bytes.
-  add_test(NAME dist_packages
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/dist-check)
-  set_tests_properties(dist_packages PROPERTIES TIMEOUT 600)
-  # Install, upgrade, refuse a downgrade, start from the shortcut and uninstall, in a prefix
-  # of its own; the game's window needs the desktop to itself.
-  add_test(NAME dist_installer
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-installer.sh ${VELMOR_DIST_ARGS}
-                   ${CMAKE_BINARY_DIR}/installer-check ${CMAKE_BINARY_DIR}/wineprefix)
-  set_tests_properties(dist_installer PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+  velmor_wine_test(dist_packages COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-dist.sh ${VELMOR_DIST_ARGS}
+                   ${CMAKE_BINARY_DIR}/dist-check TIMEOUT 600)
+  # Install, upgrade, refuse a downgrade, start from the shortcut and uninstall, in the
+  # entry's own copy of the prefix.
+  velmor_wine_test(dist_installer COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-installer.sh ${VELMOR_DIST_ARGS}
+                   ${CMAKE_BINARY_DIR}/installer-check ${VELMOR_PREFIX} TIMEOUT 900)
   # A release signed with a throwaway certificate made for the run.
   add_test(NAME dist_signing
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-signing.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/signing-check)

@@ -1,4 +1,4 @@
-// The game at a screen scale above 100 %, run by tools/wine-dpi.sh in a Wine prefix whose
+// The game at a screen scale above 100 %, run by tools/wine-box.sh --dpi in a Wine prefix whose
 // LogPixels is VELMOR_TEST_DPI: the window is the design at that scale, the board is the
 // 96-DPI picture enlarged pixel for pixel, and clicks land where the hit-test rule says.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         const char* v = std::getenv("VELMOR_TEST_DPI");
-        ASSERT_TRUE(v && *v) << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-dpi.sh";
+        ASSERT_TRUE(v && *v) << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-box.sh --dpi";
         m_dpi = static_cast<UINT>(std::strtoul(v, nullptr, 10));
         ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board, at " << m_dpi << " DPI";
         ASSERT_EQ(m_app.Dpi(), m_dpi) << "the game does not run at the prefix's scale";

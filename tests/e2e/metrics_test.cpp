@@ -1,4 +1,4 @@
-// The frame under window metrics of a newer Windows (tools/wine-metrics.sh): its outer size
+// The frame under window metrics of a newer Windows (tools/wine-box.sh --metrics windows): its outer size
 // holds against a minimum tracking size above its width, at creation, on restore and when a
 // change of scale hands it another rectangle; the bar, the view and the board fit in it.
 // Also valid under Wine's own metrics, where the minimum lies below the frame's width.

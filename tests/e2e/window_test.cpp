@@ -61,7 +61,7 @@ protected:
 
     std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
-    // A length of the 96-DPI design at the scale the run gives the game (tools/wine-dpi.sh).
+    // A length of the 96-DPI design at the scale the run gives the game (tools/wine-box.sh --dpi).
     static int Scaled(int n)
     {
         const char* v = std::getenv("VELMOR_TEST_DPI");

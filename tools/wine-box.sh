@@ -1,0 +1,140 @@
+#!/bin/sh
+# Runs a command in surroundings of its own, made for it and taken down after it, so that
+# runs side by side (the test entries, a make run beside a make test) never share a display,
+# a pointer, a wineserver, a desktop or a registry.
+# Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows]] [--] COMMAND [ARGS...]
+#   --display   a virtual X display of its own
+#   --prefix    a copy of the Wine prefix BASE (made first if missing), which the command finds
+#               in VELMOR_WINEPREFIX and tools/wine-run.sh honours; whatever the command
+#               changes in it (the system's colours and fonts, an install) goes with the copy
+#   --dpi       the copy's screen scale, as Wine's LogPixels: 120 is 125 %, 144 is 150 %,
+#               192 is 200 %; the command finds it in VELMOR_TEST_DPI
+#   --metrics windows
+#               the copy's window metrics are a newer Windows' instead of Wine's own, so that
+#               the frame meets a minimum tracking size above its width, as on Windows 10 and
+#               11; the command finds VELMOR_TEST_METRICS=windows
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-env.sh"
+
+usage() {
+    echo "usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows]] [--] COMMAND [ARGS...]" >&2
+    exit 2
+}
+
+display=""
+base=""
+dpi=""
+metrics=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --display) display=yes; shift ;;
+        --prefix) [ $# -ge 2 ] || usage; base=$2; shift 2 ;;
+        --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift 2 ;;
+        --metrics) [ $# -ge 2 ] || usage; metrics=$2; shift 2 ;;
+        --) shift; break ;;
+        -*) usage ;;
+        *) break ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+case $dpi in
+    *[!0-9]*) echo "wine-box: the DPI must be a number, not '$dpi'" >&2; exit 2 ;;
+esac
+case $metrics in
+    '' | windows) ;;
+    *) echo "wine-box: no window metrics named '$metrics'" >&2; exit 2 ;;
+esac
+if [ -z "$base" ] && [ -n "$dpi$metrics" ]; then
+    echo "wine-box: --dpi and --metrics set a prefix's settings, and need --prefix" >&2
+    exit 2
+fi
+
+box=$(mktemp -d "${TMPDIR:-/tmp}/velmor-box-XXXXXX") || exit 1
+xvfb=""
+run=""
+takedown() {
+    if [ -n "$run" ]; then
+        WINEPREFIX="$run" $WINESERVER -k 2>/dev/null
+        wine_server_stopped "$run" wine-box
+        rm -rf "$run"
+    fi
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
+    rm -rf "$box"
+}
+trap 'takedown; exit 130' INT TERM
+fail() {
+    echo "wine-box: $*" >&2
+    takedown
+    exit 1
+}
+
+if [ -n "$display" ]; then
+    # Xvfb takes the first free display number itself and writes it to the descriptor once it
+    # accepts clients, so two displays starting together never take the same one. 24-bit
+    # colour, so that the 16-colour icons show their exact colours.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$box/display" 2>"$box/xvfb.log" &
+    xvfb=$!
+    i=0
+    until [ -s "$box/display" ] && grep -q '^[0-9][0-9]*$' "$box/display"; do
+        kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$box/xvfb.log")"
+        i=$((i + 1))
+        [ $i -le 300 ] || fail "Xvfb named no display within 30 s"
+        sleep 0.1
+    done
+    export DISPLAY=":$(cat "$box/display")"
+fi
+
+if [ -n "$base" ]; then
+    "$root/tools/wine-run.sh" "$base" || fail "cannot make the Wine prefix $base"
+    # Beside the base, on its file system, so that its programs can be shared as hard links:
+    # the .dll and .exe files are nearly all of its 700 MB and Wine only ever reads them.
+    # Everything else, the registry above all, is a copy of its own. The base is only
+    # ever copied, never run in, so it is never copied mid-write.
+    run=$(mktemp -d "$base.run-XXXXXX") || fail "cannot make a folder beside $base"
+    (cd "$base" && find . -mindepth 1 \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 |
+        tar --null --no-recursion -T - -cf - | tar -C "$run" -xf -) &&
+        (cd "$base" && find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 |
+            xargs -0 -r cp -l --parents -t "$run") ||
+        fail "cannot copy the Wine prefix $base to $run"
+    export VELMOR_WINEPREFIX="$run"
+    reg() {
+        # Their output goes to a file, never a pipe: a process that Wine starts on the way can
+        # keep a pipe open.
+        WINEPREFIX="$run" WINEDEBUG=-all $WINE reg add "$@" /f >/dev/null 2>&1 || fail "reg add $1 /v $3 failed"
+    }
+    if [ -n "$dpi" ]; then
+        # Wine takes the scale from both keys.
+        reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+        reg 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi"
+        export VELMOR_TEST_DPI="$dpi"
+    fi
+    if [ "$metrics" = windows ]; then
+        key='HKCU\Control Panel\Desktop\WindowMetrics'
+        # The registry holds them as twips, negative: -15 is one pixel at 96 DPI, and the
+        # system scales them to the screen's scale itself.
+        # 22-pixel captions: the value Windows 10 and 11 keep under this key by default.
+        reg "$key" /v CaptionHeight /t REG_SZ /d -330
+        # 36-pixel caption buttons (-540): the width of the caption buttons of a newer Windows,
+        # which puts the minimum tracking size (SM_CXMINTRACK) at 174, above the frame's 120.
+        # Windows keeps -330 here and draws its themed buttons wider; Wine draws what the key says.
+        reg "$key" /v CaptionWidth /t REG_SZ /d -540
+        # 19-pixel menu bar and menu buttons: Windows 10 and 11's default for both.
+        reg "$key" /v MenuHeight /t REG_SZ /d -285
+        reg "$key" /v MenuWidth /t REG_SZ /d -285
+        # The 4-pixel padded border that Windows Vista and later add around a frame's border:
+        # Windows 10 and 11's default. Wine's own default is 0.
+        reg "$key" /v PaddedBorderWidth /t REG_SZ /d -60
+        export VELMOR_TEST_METRICS=windows
+    fi
+    # The settings are on disk before the command's first program reads them.
+    [ -z "$dpi$metrics" ] || wine_server_stopped "$run" "wine-box, after the prefix's settings" || fail "the settings were not saved"
+fi
+
+"$@"
+rc=$?
+takedown
+exit $rc
