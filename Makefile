@@ -19,12 +19,12 @@ deps:
 
 build64: deps
 	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build/win64 -j$(JOBS)
+	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
 build32: deps
 	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build/win32 -j$(JOBS)
+	@MAKEFLAGS= cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 
 # A picture of the solved board and all 26 tile images, for looking at.
@@ -33,7 +33,9 @@ preview: deps
 	@c++ -std=c++20 -O2 -Wall -Wextra -Werror -o build/host/mkicons tools/mkicons.cpp
 	@build/host/mkicons build/host/icons build/preview.png
 
-build: build64 build32 preview
+# The two targets side by side, each with the machine's cores.
+build: deps
+	@$(MAKE) -j3 build64 build32 preview
 
 run: build64
 	@sh tools/run-game.sh

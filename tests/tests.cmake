@@ -30,11 +30,28 @@ set(VELMOR_WIN32_EXE "${CMAKE_BINARY_DIR}/../win32/velmor.exe" CACHE FILEPATH "T
 # Wine sees the Unix root as drive Z:.
 set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 
+# The test programs are built for a quick build rather than a quick run: what they time is
+# the game's own code, which keeps its own flags. GoogleTest too.
+function(velmor_test_flags target)
+  velmor_flags(${target})
+  target_compile_options(${target} PRIVATE -O1)
+endfunction()
+target_compile_options(gtest PRIVATE -O1)
+target_compile_options(gtest_main PRIVATE -O1)
+
+# The driver of the game's windows and the started game, built once for every test program
+# that drives them.
+add_library(velmor_test_driver STATIC tests/driver/driver.cpp tests/e2e/velmor_app.cpp)
+velmor_test_flags(velmor_test_driver)
+target_compile_definitions(velmor_test_driver PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                                      VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
+target_link_libraries(velmor_test_driver PUBLIC psapi advapi32 ${VELMOR_LIBS})
+
 add_executable(velmor_tests
   tests/board_test.cpp tests/layout_test.cpp tests/framework_test.cpp tests/icons_test.cpp tests/view_test.cpp
   tests/resources_test.cpp tests/windows_rules_test.cpp tests/frame_test.cpp
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
-velmor_flags(velmor_tests)
+velmor_test_flags(velmor_tests)
 target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
                                                 VELMOR_RES_DIR_W=L"${VELMOR_WINE_SOURCE_DIR}/res"
                                                 VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
@@ -43,14 +60,14 @@ target_compile_definitions(velmor_tests PRIVATE VELMOR_RES_DIR="${VELMOR_WINE_SO
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main version)
 add_dependencies(velmor_tests velmor)
 
-add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/velmor_app.cpp tests/e2e/startup_test.cpp
+add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
   tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp tests/e2e/metrics_test.cpp tests/e2e/files_windows_test.cpp
-  tests/driver/driver.cpp tests/driver/file_dialogs.cpp)
-velmor_flags(velmor_e2e)
+  tests/driver/file_dialogs.cpp)
+velmor_test_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                               VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
-target_link_libraries(velmor_e2e PRIVATE gtest psapi advapi32 ${VELMOR_LIBS})
+target_link_libraries(velmor_e2e PRIVATE velmor_test_driver gtest)
 add_dependencies(velmor_e2e velmor)
 
 # Every C++ file of ours is in the house style (tools/format.sh puts it right).
@@ -108,10 +125,10 @@ target_sources(velmor_e2e PRIVATE tests/e2e/access_test.cpp tests/driver/access.
 target_link_libraries(velmor_e2e PRIVATE oleacc ole32 oleaut32)
 target_sources(velmor_tests PRIVATE tests/access_unit_test.cpp)
 target_link_libraries(velmor_tests PRIVATE oleacc ole32 oleaut32)
-add_executable(velmor_settings_tests tests/settings_test.cpp tests/driver/driver.cpp $<TARGET_OBJECTS:velmor_app>
+add_executable(velmor_settings_tests tests/settings_test.cpp $<TARGET_OBJECTS:velmor_app>
   res/velmor.rc)
-velmor_flags(velmor_settings_tests)
-target_link_libraries(velmor_settings_tests PRIVATE velmor_core gtest_main psapi advapi32)
+velmor_test_flags(velmor_settings_tests)
+target_link_libraries(velmor_settings_tests PRIVATE velmor_core velmor_test_driver gtest_main)
 if(VELMOR_RUN_UNDER_WINE)
   velmor_wine_test(end_to_end_access_dpi192 PROGRAM velmor_e2e FILTER Access.* BOX --dpi 192 TIMEOUT 600)
   # The settings it changes are stored in the entry's own copy of the prefix, and go with it.

@@ -1,12 +1,12 @@
 # The release: tools/dist.sh's zips, installer, checksums and signatures, checked as a player
 # meets them. The test program reads the player's text and the installed game; the scripts
 # make the files, install them in a Wine prefix of their own and compare.
-add_executable(velmor_dist_tests tests/dist/dist_test.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp)
-velmor_flags(velmor_dist_tests)
+add_executable(velmor_dist_tests tests/dist/dist_test.cpp)
+velmor_test_flags(velmor_dist_tests)
 target_compile_definitions(velmor_dist_tests PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                                      VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
                                                      VELMOR_SOURCE_DIR="${VELMOR_WINE_SOURCE_DIR}")
-target_link_libraries(velmor_dist_tests PRIVATE gtest_main psapi advapi32 ole32 uuid msi ${VELMOR_LIBS})
+target_link_libraries(velmor_dist_tests PRIVATE velmor_test_driver gtest_main ole32 uuid msi)
 add_dependencies(velmor_dist_tests velmor)
 
 if(VELMOR_RUN_UNDER_WINE)
