@@ -11,6 +11,12 @@
 # The files' time is SOURCE_DATE_EPOCH, or else the time of the source's last commit.
 set -eu
 
+# The signing password is kept in this shell alone from the start: no tool run below, git
+# included, inherits it.
+password=${SIGN_PASSWORD-}
+password_set=${SIGN_PASSWORD+set}
+unset SIGN_PASSWORD
+
 src=$(cd "$(dirname "$0")/.." && pwd)
 build="$src/build"
 version=""
@@ -70,12 +76,9 @@ cp "$exe32" "$work/win32/velmor.exe"
 signing=""
 if [ -n "${SIGN_PFX:-}" ]; then
     [ -f "$SIGN_PFX" ] || fail "SIGN_PFX names no file: $SIGN_PFX"
-    [ -n "${SIGN_PASSWORD+set}" ] || fail "SIGN_PFX is given, but SIGN_PASSWORD is not set"
+    [ -n "$password_set" ] || fail "SIGN_PFX is given, but SIGN_PASSWORD is not set"
     command -v osslsigncode >/dev/null 2>&1 || fail "osslsigncode is missing; run tools/setup-deps.sh"
     signing=yes
-    # Kept in this shell alone: the tools run below do not inherit it.
-    password=$SIGN_PASSWORD
-    unset SIGN_PASSWORD
 fi
 
 # Signs a file in place with a SHA-256 digest, at the release's time. The password reaches

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Signs a release with a throwaway self-signed certificate made here, never kept: both exes
 # and the installer carry a signature with a SHA-256 digest, the zips and SHA256SUMS hold the
-# signed files, and the password shows in no file under the build tree or dist/, in no output
-# and in no command line while the release is made.
+# signed files, and the password shows in no file under the build tree or dist/, in no output,
+# and in the command line and the environment of none of the tools that make the release.
 # Usage: check-signing.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
 if [ $# -ne 5 ]; then
@@ -29,18 +29,22 @@ SIGN_PASSWORD=$password openssl pkcs12 -export -inkey "$work/cert/key.pem" -in "
     fail "openssl cannot make the PKCS#12 file: $(cat "$work/openssl.log")"
 rm -f "$work/cert/key.pem"
 
-# The command lines of every process, read over and over while the release is made.
-(SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
-    sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/dist" >"$work/dist.log" 2>&1; echo $? >"$work/dist.rc") &
-maker=$!
-while kill -0 $maker 2>/dev/null; do
-    cat /proc/[0-9]*/cmdline 2>/dev/null | tr '\0' ' ' >>"$work/cmdlines"
-    echo >>"$work/cmdlines"
+# Every signing and packaging tool that tools/dist.sh runs is recorded as it is called.
+record_tools "$work/record" osslsigncode wixl msibuild msiinfo faketime zip sha256sum git
+PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
+    sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/dist" >"$work/dist.log" 2>&1 ||
+    fail "the signed tools/dist.sh failed: $(cat "$work/dist.log")"
+for tool in osslsigncode wixl msibuild zip; do
+    [ -n "$(calls_of "$work/record" $tool)" ] || fail "no call of $tool was recorded while the release was made"
 done
-wait $maker
-[ "$(cat "$work/dist.rc")" = 0 ] || fail "the signed tools/dist.sh failed: $(cat "$work/dist.log")"
-grep -q osslsigncode "$work/cmdlines" || fail "no osslsigncode command line was seen while the release was made"
-grep -q -F -e "$password" "$work/cmdlines" && fail "the password was on a command line"
+# osslsigncode signed each of the three files once, and nothing else.
+signed=$(for call in $(calls_of "$work/record" osslsigncode); do
+    call_args "$call" | awk 'NR == 2 && $0 != "sign" { exit } prev == "-in" { print } { prev = $0 }'
+done | sed -e 's|.*/\([^/]*\.msi\)$|\1|' -e 's|.*/\([^/]*/velmor\.exe\)$|\1|' | sort | tr '\n' ' ')
+[ "$signed" = "velmor-2.0-x64.msi win32/velmor.exe win64/velmor.exe " ] ||
+    fail "osslsigncode signed $signed instead of win32/velmor.exe, win64/velmor.exe and the installer once each"
+holders=$(calls_holding "$work/record" "$password" | tr "\n" " ")
+[ -z "$holders" ] || fail "the password was on the command line or in the environment of: $holders"
 grep -q 'not signed' "$work/dist.log" && fail "dist says the files are not signed: $(cat "$work/dist.log")"
 
 # Each signature verifies against the throwaway certificate, with a SHA-256 digest.

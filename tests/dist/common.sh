@@ -41,3 +41,44 @@ wait_clock_past() {
         sleep 0.1
     done
 }
+
+# Puts a stand-in for each named tool into $1/bin, to be placed first in PATH: it writes its
+# command line and its environment, as it was given them, into a folder of its own under
+# $1/calls (args and env, NUL-separated), then runs the real tool found now. Nothing is
+# sampled, so a tool that lives a few milliseconds is recorded as surely as any other.
+record_tools() {
+    rec=$1
+    shift
+    mkdir -p "$rec/bin" "$rec/calls" || fail "cannot create $rec"
+    for tool in "$@"; do
+        real=$(command -v "$tool") || fail "$tool is missing; run tools/setup-deps.sh"
+        cat >"$rec/bin/$tool" <<STANDIN
+#!/bin/sh
+call=\$($(command -v mktemp) -d "$rec/calls/$tool.XXXXXX") || exit 127
+printf '%s\\0' "$tool" "\$@" >"\$call/args"
+$(command -v cat) /proc/\$\$/environ >"\$call/env"
+exec "$real" "\$@"
+STANDIN
+        chmod 755 "$rec/bin/$tool"
+    done
+}
+
+# The recorded calls of one tool, one folder a line.
+calls_of() {
+    ls -d "$1/calls/$2".* 2>/dev/null
+}
+
+# A recorded call's arguments (the tool's name first), one a line.
+call_args() {
+    tr '\0' '\n' <"$1/args"
+}
+
+# Every recorded call whose command line or environment holds the text, one folder a line.
+calls_holding() {
+    for call in "$1"/calls/*; do
+        [ -d "$call" ] || continue
+        if grep -q -a -F -e "$2" "$call/args" "$call/env"; then
+            echo "$call"
+        fi
+    done
+}
