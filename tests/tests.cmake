@@ -88,8 +88,6 @@ if(VELMOR_RUN_UNDER_WINE)
     string(APPEND VELMOR_E2E_NAMED :${filter})
   endwhile()
   velmor_wine_test(end_to_end_other PROGRAM velmor_e2e FILTER -${VELMOR_E2E_NAMED} TIMEOUT 600)
-  # The endurance run is the longest entry by far: started first, it is not the last to end.
-  set_tests_properties(end_to_end_endurance PROPERTIES COST 100)
   # The game at larger screen scales, each in a prefix with that LogPixels.
   foreach(dpi 120 144 192)
     velmor_wine_test(end_to_end_dpi${dpi} PROGRAM velmor_e2e FILTER Dpi.* BOX --dpi ${dpi} TIMEOUT 600)
@@ -113,6 +111,11 @@ if(VELMOR_RUN_UNDER_WINE)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
   set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200)
+  # The longest entries start first, so that none of them is the last to end; CTest keeps the
+  # times of later runs itself, but a fresh clone has none.
+  set_tests_properties(end_to_end_endurance PROPERTIES COST 100)
+  set_tests_properties(build_reproducible PROPERTIES COST 60)
+  set_tests_properties(end_to_end_windows_metrics96 end_to_end_windows_metrics144 PROPERTIES COST 50)
   add_test(NAME icons_reproducible
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
 endif()

@@ -28,16 +28,17 @@ copy_source() {
 }
 
 rm -rf "$work"
-status=0
-for toolchain in "$@"; do
-    name=$(basename "$toolchain" .cmake)
+# Both builds of one target, one after the other, and their comparison; the targets are
+# checked side by side.
+check_target() {
+    name=$(basename "$1" .cmake)
     for run in first second; do
         # Different depths and names, so that no folder name can hide in the output.
         tree="$work/$name-$run"
         [ "$run" = second ] && tree="$work/$name-$run/a/deeper/folder"
         copy_source "$src" "$tree/src"
         log="$work/$name-$run.log"
-        if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$toolchain" \
+        if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$1" \
                    -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF &&
                cmake --build "$tree/out" --target velmor -j"$(nproc)"; } >"$log" 2>&1; then
             tail -n 20 "$log" >&2
@@ -51,7 +52,16 @@ for toolchain in "$@"; do
     else
         echo "check-reproducible: $name: the two builds differ:" >&2
         cmp -l "$a" "$b" | head -n 10 >&2
-        status=1
+        exit 1
     fi
+}
+pids=""
+for toolchain in "$@"; do
+    check_target "$toolchain" &
+    pids="$pids $!"
+done
+status=0
+for pid in $pids; do
+    wait "$pid" || status=1
 done
 exit "$status"
