@@ -47,7 +47,9 @@ screenshot: build64
 test: build
 	@sh tools/run-tests.sh
 
-dist: build
+# The build runs without the signing password: only tools/dist.sh is given it.
+dist:
+	@env -u SIGN_PASSWORD $(MAKE) build
 	@sh tools/dist.sh
 
 SOAK_EVENTS ?= 100000
