@@ -20,17 +20,8 @@ work=$5
 build=$(cd "$(dirname "$exe64")/.." && pwd)
 
 rm -rf "$work"
-mkdir -p "$work/cert" || fail "cannot create $work"
-chmod 700 "$work/cert"
 password=$(openssl rand -hex 24) || fail "openssl cannot make a password"
-# The password reaches openssl through its environment, never its command line.
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Velmor Works test signing/O=Velmor Works" \
-    -keyout "$work/cert/key.pem" -out "$work/cert/cert.pem" >"$work/openssl.log" 2>&1 ||
-    fail "openssl cannot make the certificate: $(cat "$work/openssl.log")"
-SIGN_PASSWORD=$password openssl pkcs12 -export -inkey "$work/cert/key.pem" -in "$work/cert/cert.pem" \
-    -out "$work/cert/velmor-test.pfx" -passout env:SIGN_PASSWORD >>"$work/openssl.log" 2>&1 ||
-    fail "openssl cannot make the PKCS#12 file: $(cat "$work/openssl.log")"
-rm -f "$work/cert/key.pem"
+make_signing_cert "$work/cert" "$password"
 
 # Every signing and packaging tool that tools/dist.sh runs is recorded as it is called.
 record_tools "$work/record" osslsigncode openssl wixl msibuild msiinfo faketime zip sha256sum git
