@@ -3,9 +3,10 @@
 # then checks the files, the shortcut, the uninstall entry and the game started from the
 # shortcut; installs a signed package of the same version, built from the same tree, over it;
 # uninstalls; refuses a per-machine install (ALLUSERS=1 and 2); upgrades from an older package
-# made here (1.9.9), refuses that older one over the newer, and uninstalls again. After each uninstall the user's profile and the
-# registry's HKCU (and HKLM's uninstall entries, where Wine keeps a per-user package's) are
-# compared, as lists, with what they were before the first install.
+# made here (1.9.9), refuses that older one over the newer, and uninstalls again. After each
+# uninstall and refused install the user's profile and the registry's HKCU (and HKLM's
+# uninstall entries, where Wine keeps a per-user package's) are compared, as lists, with what
+# they were before the first install.
 # Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
 set -u
 if [ $# -ne 6 ]; then
