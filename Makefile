@@ -5,7 +5,8 @@
 # make screenshot - the README's pictures of the running game, docs/velmor.png and, at 200 %,
 #                   docs/velmor-200.png
 # make dist  - the release in dist/: the zips, the installer and SHA256SUMS (SIGN_PFX and
-#              SIGN_PASSWORD in the environment sign it)
+#              SIGN_PASSWORD in the environment sign it, SIGN_TIMESTAMP_URL time-stamps the
+#              signatures, RELEASE_URL is the release's web address)
 MAKEFLAGS += --no-print-directory
 # As many compiler jobs as the machine has cores.
 JOBS := $(shell nproc)
@@ -47,7 +48,9 @@ screenshot: build64
 test: build
 	@sh tools/run-tests.sh
 
-dist: build
+# The build runs without the signing password: only tools/dist.sh is given it.
+dist:
+	@env -u SIGN_PASSWORD $(MAKE) build
 	@sh tools/dist.sh
 
 SOAK_EVENTS ?= 100000

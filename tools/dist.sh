@@ -2,7 +2,9 @@
 # Makes the release from the built executables: the portable zips, the per-user installer and
 # SHA256SUMS, the same bytes on every run. With SIGN_PFX (a PKCS#12 file) and SIGN_PASSWORD in
 # the environment, both velmor.exe files and the installer are signed before the zips and the
-# checksums are made.
+# checksums are made, and time-stamped by the RFC 3161 server SIGN_TIMESTAMP_URL if it is
+# given. RELEASE_URL, if given, is the release's web address: the signatures' and the
+# installer's Settings > Apps links name it.
 # Usage: dist.sh [--build DIR] [--version X.Y.Z] [--exe64 FILE] [--exe32 FILE] [OUT-DIR]
 #   --build    the build tree that holds win64/ and win32/ (default: build/ of the source)
 #   --version  the installer's version instead of the program's own (the tests' older package)
@@ -18,6 +20,7 @@ password_set=${SIGN_PASSWORD+set}
 unset SIGN_PASSWORD
 
 src=$(cd "$(dirname "$0")/.." && pwd)
+. "$src/tools/uuid5.sh"
 build="$src/build"
 version=""
 exe64=""
@@ -58,6 +61,15 @@ case $version in
 esac
 short=${version%.0}
 
+# No address is built in: one is named by the one who makes the release, or there is none.
+url=${RELEASE_URL:-}
+case $url in
+    "") ;;
+    *[!A-Za-z0-9._~:/?#@!\$\&\(\)*+,\;=%-]*) fail "RELEASE_URL holds a character that an address may not: $url" ;;
+    http://?* | https://?*) ;;
+    *) fail "RELEASE_URL must begin with http:// or https://, not '$url'" ;;
+esac
+
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
     epoch=$SOURCE_DATE_EPOCH
 else
@@ -66,28 +78,41 @@ else
 fi
 export TZ=UTC
 
+# One folder in each zip, as the player will see it unpacked.
+folder="Velmor $short"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-mkdir "$work/win64" "$work/win32" "$work/msi"
-cp "$exe64" "$work/win64/velmor.exe"
-cp "$exe32" "$work/win32/velmor.exe"
+mkdir -p "$work/x64/$folder" "$work/x86/$folder" "$work/msi"
+cp "$exe64" "$work/x64/$folder/velmor.exe"
+cp "$exe32" "$work/x86/$folder/velmor.exe"
 
 signing=""
+signed_at=$epoch
 if [ -n "${SIGN_PFX:-}" ]; then
     [ -f "$SIGN_PFX" ] || fail "SIGN_PFX names no file: $SIGN_PFX"
     [ -n "$password_set" ] || fail "SIGN_PFX is given, but SIGN_PASSWORD is not set"
-    command -v osslsigncode >/dev/null 2>&1 || fail "osslsigncode is missing; run tools/setup-deps.sh"
+    for tool in osslsigncode openssl; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing; run tools/setup-deps.sh"
+    done
     signing=yes
+    # A signature dated before its certificate's start does not verify: the signing time is
+    # the release's, or the certificate's start if that is later (still the same on every run).
+    start=$(printf '%s' "$password" | openssl pkcs12 -in "$SIGN_PFX" -passin stdin -nokeys -clcerts 2>"$work/pfx.log" |
+        openssl x509 -noout -startdate 2>>"$work/pfx.log" | sed -n 's/^notBefore=//p')
+    [ -n "$start" ] || fail "cannot read the certificate in $SIGN_PFX: $(cat "$work/pfx.log")"
+    start=$(date -u -d "$start" +%s) || fail "cannot read the certificate's start, $start"
+    [ "$start" -le "$signed_at" ] || signed_at=$start
 fi
 
-# Signs a file in place with a SHA-256 digest, at the release's time. The password reaches
-# osslsigncode through a pipe from the shell's own printf: it is in no file and in no
-# command line.
+# Signs a file in place with a SHA-256 digest, at the signing time, and has it time-stamped
+# if a server is given. The password reaches osslsigncode through a pipe from the shell's
+# own printf: it is in no file, no environment and no command line.
 sign() {
     if ! printf '%s' "$password" |
-        osslsigncode sign -pkcs12 "$SIGN_PFX" -readpass /dev/stdin -h sha256 -n Velmor \
-            -i https://www.example.com/velmor -time "$epoch" -in "$1" -out "$1.signed" >"$work/sign.log" 2>&1; then
+        osslsigncode sign -pkcs12 "$SIGN_PFX" -readpass /dev/stdin -h sha256 -n Velmor ${url:+-i "$url"} \
+            -time "$signed_at" ${SIGN_TIMESTAMP_URL:+-ts "$SIGN_TIMESTAMP_URL"} \
+            -in "$1" -out "$1.signed" >"$work/sign.log" 2>&1; then
         cat "$work/sign.log" >&2
         fail "signing ${1##*/} failed"
     fi
@@ -95,42 +120,98 @@ sign() {
 }
 
 if [ -n "$signing" ]; then
-    sign "$work/win64/velmor.exe"
-    sign "$work/win32/velmor.exe"
+    sign "$work/x64/$folder/velmor.exe"
+    sign "$work/x86/$folder/velmor.exe"
 fi
 
-# The player's text, with CRLF line ends for Notepad, and the SHA-256 of the exe beside it.
-readme() {
-    sum=$(sha256sum "$1/velmor.exe" | cut -d' ' -f1)
-    sed -e "s/@VERSION@/$short/g" -e "s/@SHA256@/$sum/" -e 's/$/\r/' "$src/packaging/readme.txt" >"$1/Read me.txt"
-}
-readme "$work/win64"
-readme "$work/win32"
+# The player's text, with CRLF line ends for Notepad and the SHA-256 of the exe beside it,
+# and the licence, with CRLF line ends too.
+for arch in x64 x86; do
+    dir="$work/$arch/$folder"
+    sum=$(sha256sum "$dir/velmor.exe" | cut -d' ' -f1)
+    sed -e "s/@VERSION@/$short/g" -e "s/@SHA256@/$sum/" -e 's/$/\r/' "$src/packaging/readme.txt" >"$dir/Read me.txt"
+    sed -e 's/$/\r/' "$src/LICENSE" >"$dir/License.txt"
+done
 
-# A GUID from the SHA-256 of the given text, marked as a name-based one (version 5).
-guid_of() {
-    printf '%s' "$1" | sha256sum | cut -c1-32 | tr a-f A-F |
-        sed 's/^\(........\)\(....\).\(...\).\(...\)\(............\)$/\1-\2-5\3-8\4-\5/'
+# The file version in a PE file's fixed version information (VS_FIXEDFILEINFO, found by its
+# signature 0xFEEF04BD), as a.b.c.d.
+file_version() {
+    od -An -v -tu1 "$1" | tr -s ' ' '\n' | awk 'NF { b[n++] = $1 } END {
+        for (i = 0; i + 16 <= n; i++)
+            if (b[i] == 189 && b[i + 1] == 4 && b[i + 2] == 239 && b[i + 3] == 254) {
+                printf "%d.%d.%d.%d\n", b[i + 10] + 256 * b[i + 11], b[i + 8] + 256 * b[i + 9],
+                    b[i + 14] + 256 * b[i + 15], b[i + 12] + 256 * b[i + 13]
+                exit
+            }
+    }'
 }
 
 msi="$work/velmor-$short-x64.msi"
-cp "$work/win64/velmor.exe" "$work/win64/Read me.txt" "$src/res/velmor.ico" "$work/msi/"
-chmod 644 "$work"/msi/* "$work"/win64/* "$work"/win32/*
-touch -d "@$epoch" "$work"/msi/* "$work"/win64/* "$work"/win32/*
-# The product code changes with the version, as a major upgrade needs; the package code with
-# anything in the package.
-product=$(guid_of "Velmor product $version")
-package=$(guid_of "$(cat "$src/packaging/velmor.wxs" "$work"/msi/* | sha256sum) $version $product")
+cp "$work/x64/$folder/velmor.exe" "$work/x64/$folder/Read me.txt" "$work/x64/$folder/License.txt" "$src/res/velmor.ico" "$work/msi/"
+chmod 644 "$work"/msi/* "$work"/x64/"$folder"/* "$work"/x86/"$folder"/*
+chmod 755 "$work/x64/$folder" "$work/x86/$folder"
+touch -d "@$epoch" "$work"/msi/* "$work"/x64/"$folder"/* "$work"/x86/"$folder"/* "$work/x64/$folder" "$work/x86/$folder"
+exe_version=$(file_version "$work/msi/velmor.exe")
+[ -n "$exe_version" ] || fail "velmor.exe has no version resource"
+
+# Both codes are name-based GUIDs in the installer's own namespace, its upgrade code, named by
+# the package's content: the same content gives the same codes, any change (a signature, a
+# rebuilt exe, the address, how this script makes the package) new ones. A new product code
+# for every distinct package is what lets a rebuilt package of the same version replace the
+# installed one ("Changing the Product Code"); the same code with another package is refused.
+upgrade=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$src/packaging/velmor.wxs")
+[ -n "$upgrade" ] || fail "no UpgradeCode in packaging/velmor.wxs"
+content=$(cat "$0" "$src/packaging/velmor.wxs" "$work"/msi/* | sha256sum | cut -d' ' -f1)
+product=$(uuid5 "$upgrade" "Velmor product $version $url $content")
+package=$(uuid5 "$upgrade" "Velmor package $version $url $content")
+# The size that Settings > Apps shows, in KiB: the installed files.
+size=0
+for f in velmor.exe "Read me.txt" License.txt; do
+    size=$((size + $(stat -c %s "$work/msi/$f")))
+done
+size_kb=$(((size + 1023) / 1024))
 # wixl writes the clock's time into the summary and a random package code: a fixed clock for
 # the one, msibuild for the other.
-# The size that Settings > Apps shows, in KiB: the two installed files.
-size_kb=$(( ($(stat -c %s "$work/msi/velmor.exe") + $(stat -c %s "$work/msi/Read me.txt") + 1023) / 1024 ))
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 if ! (cd "$work/msi" && faketime -f "$when" wixl -a x64 -D Version="$version" -D ProductCode="$product" \
     -D PackageCode="$package" -D SizeKb="$size_kb" -D SourceDir=. -o "$msi" "$src/packaging/velmor.wxs") >"$work/wixl.log" 2>&1; then
     cat "$work/wixl.log" >&2
     fail "wixl could not build the installer"
 fi
+
+# What wixl cannot write, set in the tables themselves:
+# - the upgrade takes the same version as well as lower ones, so that a rebuilt package of
+#   the same version replaces the installed one (msidbUpgradeAttributesVersionMaxInclusive,
+#   512, beside MigrateFeatures, 1: "Upgrade Table"); higher ones are still refused;
+# - a short name beside each long one that is not a short name itself, since a short name may
+#   hold no space ("Filename"; ICE03 rejects the row otherwise);
+# - velmor.exe's version and language, and no hash for it: Windows Installer compares a
+#   versioned file by its version, and the hash is for unversioned files only ("MsiFileHash
+#   Table");
+# - ALLUSERS among the secure properties, as the "ALLUSERS property" page's per-user package
+#   has it, so the launch condition that refuses it sees what the command line gave;
+# - the install folder's property set before the product is registered (an immediate custom
+#   action of type 51 after CostFinalize, where INSTALLDIR is resolved), so that the uninstall
+#   entry carries InstallLocation;
+# - the release's address as the Apps entry's links, when there is one.
+secure=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^SecureCustomProperties	//p')
+set -- \
+    "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
+    "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('{$upgrade}', '$version', 513, 'WIX_UPGRADE_DETECTED')" \
+    "UPDATE \`File\` SET \`FileName\` = 'README.TXT|Read me.txt' WHERE \`File\` = 'ReadMe'" \
+    "UPDATE \`File\` SET \`Version\` = '$exe_version', \`Language\` = '1033' WHERE \`File\` = 'VelmorExe'" \
+    "DELETE FROM \`MsiFileHash\` WHERE \`File_\` = 'VelmorExe'" \
+    "UPDATE \`Property\` SET \`Value\` = 'ALLUSERS;$secure' WHERE \`Property\` = 'SecureCustomProperties'" \
+    "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'SetInstallLocation'" \
+    "UPDATE \`InstallExecuteSequence\` SET \`Sequence\` = 1001 WHERE \`Action\` = 'SetInstallLocation'"
+if [ -n "$url" ]; then
+    set -- "$@" \
+        "INSERT INTO \`Property\` (\`Property\`, \`Value\`) VALUES ('ARPURLINFOABOUT', '$url')" \
+        "INSERT INTO \`Property\` (\`Property\`, \`Value\`) VALUES ('ARPHELPLINK', '$url')"
+fi
+for query in "$@"; do
+    faketime -f "$when" msibuild "$msi" -q "$query" || fail "msibuild could not run: $query"
+done
 faketime -f "$when" msibuild "$msi" -s "Velmor $version" "Velmor Works" "x64;1033" "{$package}" ||
     fail "msibuild could not set the package code"
 msiinfo suminfo "$msi" | grep -q "^Revision number (UUID): {$package}\$" ||
@@ -141,13 +222,16 @@ rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 # Fixed order, time and permissions, and no Unix extras (-X), so the bytes never change.
-for arch in win64 win32; do
-    (cd "$work/$arch" && zip -q -X -D -9 "$out/velmor-$short-$arch.zip" velmor.exe "Read me.txt")
+for arch in x64 x86; do
+    (cd "$work/$arch" && zip -q -X -9 "$out/velmor-$short-$arch.zip" "$folder/" "$folder/velmor.exe" \
+        "$folder/Read me.txt" "$folder/License.txt")
 done
 cp "$msi" "$out/"
-(cd "$out" && sha256sum "velmor-$short-win64.zip" "velmor-$short-win32.zip" "velmor-$short-x64.msi" >SHA256SUMS)
+(cd "$out" && sha256sum "velmor-$short-x64.zip" "velmor-$short-x86.zip" "velmor-$short-x64.msi" >SHA256SUMS)
 
 if [ -z "$signing" ]; then
     echo "dist: no SIGN_PFX given, so velmor.exe and the installer are not signed"
+elif [ -z "${SIGN_TIMESTAMP_URL:-}" ]; then
+    echo "dist: no SIGN_TIMESTAMP_URL given, so the signatures are valid only until the certificate expires"
 fi
-echo "dist: $out holds velmor-$short-win64.zip, velmor-$short-win32.zip, velmor-$short-x64.msi and SHA256SUMS"
+echo "dist: $out holds velmor-$short-x64.zip, velmor-$short-x86.zip, velmor-$short-x64.msi and SHA256SUMS"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine
 xvfb xauth xdotool imagemagick googletest clang-format
-wixl msitools faketime osslsigncode zip unzip openssl"
+wixl msitools faketime osslsigncode zip unzip openssl python3"
 
 missing=""
 for p in $PACKAGES; do

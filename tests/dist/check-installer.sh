@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the release's package in a Wine prefix of its own, as a player would: silently,
 # then checks the files, the shortcut, the uninstall entry and the game started from the
-# shortcut; uninstalls; upgrades from an older package made here (1.9.9), refuses that older
-# one over the newer, and uninstalls again. After each uninstall the user's profile and the
-# registry's HKCU (and HKLM's uninstall entries, where Wine keeps a per-user package's) are
-# compared, as lists, with what they were before the first install.
+# shortcut; installs a signed package of the same version, built from the same tree, over it;
+# uninstalls; refuses a per-machine install (ALLUSERS=1 and 2); upgrades from an older package
+# made here (1.9.9), refuses that older one over the newer, and uninstalls again. After each
+# uninstall and refused install the user's profile and the registry's HKCU (and HKLM's
+# uninstall entries, where Wine keeps a per-user package's) are compared, as lists, with what
+# they were before the first install.
 # Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
 set -u
 if [ $# -ne 6 ]; then
@@ -33,14 +35,24 @@ wine() {
 rm -rf "$work"
 mkdir -p "$work" || fail "cannot create $work"
 
-# The release, and an older one whose exe is told apart by a few bytes after its image.
-sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/new" >"$work/dist.log" 2>&1 ||
+# The release, with an address; the same release signed; and an older one, without an
+# address, whose exe is told apart by a few bytes after its image.
+url="https://velmor.example.com/"
+RELEASE_URL=$url sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/new" >"$work/dist.log" 2>&1 ||
     fail "tools/dist.sh failed: $(cat "$work/dist.log")"
+password=$(openssl rand -hex 24) || fail "openssl cannot make a password"
+make_signing_cert "$work/cert" "$password"
+RELEASE_URL=$url SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
+    sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/signed" >"$work/dist-signed.log" 2>&1 ||
+    fail "the signed tools/dist.sh failed: $(cat "$work/dist-signed.log")"
+unzip -q -j "$work/signed/velmor-2.0-x64.zip" "Velmor 2.0/velmor.exe" -d "$work/signed-exe" || fail "cannot unzip the signed exe"
+cmp -s "$work/signed-exe/velmor.exe" "$exe64" && fail "the signed package's exe is the unsigned one"
 cp "$exe64" "$work/velmor-1.9.9.exe"
 printf 'Velmor 1.9.9, made by the installer test' >>"$work/velmor-1.9.9.exe"
 sh "$src/tools/dist.sh" --version 1.9.9 --exe64 "$work/velmor-1.9.9.exe" --exe32 "$exe32" "$work/old" >"$work/dist-old.log" 2>&1 ||
     fail "tools/dist.sh --version 1.9.9 failed: $(cat "$work/dist-old.log")"
 new=$(winpath "$work/new/velmor-2.0-x64.msi")
+signed=$(winpath "$work/signed/velmor-2.0-x64.msi")
 old=$(winpath "$work/old/velmor-1.9.9-x64.msi")
 
 # Wine's menu builder would copy each shortcut into the Linux desktop's menus, outside the
@@ -96,22 +108,44 @@ msi() {
 }
 
 installed_checks() {
-    VELMOR_DIST_EXE=$(winpath "$1") VELMOR_DIST_VERSION=$2 run_tests "$tests" "$3" || fail "$4"
+    VELMOR_DIST_EXE=$(winpath "$1") VELMOR_DIST_VERSION=$2 VELMOR_DIST_URL=$5 run_tests "$tests" "$3" || fail "$4"
 }
 
 snapshot before
 
 # A silent install of the release.
 msi /i "$new" /qn /l*v "$(winpath "$work/install.log")" || fail "msiexec /i velmor-2.0-x64.msi /qn failed; log in $work/install.log"
-installed_checks "$exe64" 2.0.0 'Installed.*' "the installed 2.0.0"
-msi /x "$new" /qn || fail "msiexec /x velmor-2.0-x64.msi /qn failed"
+installed_checks "$exe64" 2.0.0 'Installed.*' "the installed 2.0.0" "$url"
+
+# Another package of the same version, the signed one, replaces it: its exe is installed, and
+# there is one entry. Had the two the same product code, Windows would refuse the second
+# (1638) or repair the first from its cached package.
+msi /i "$signed" /qn /l*v "$(winpath "$work/signed.log")" || fail "the signed 2.0.0 over the unsigned failed; log in $work/signed.log"
+installed_checks "$work/signed-exe/velmor.exe" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "the signed 2.0.0 over the unsigned" "$url"
+msi /x "$signed" /qn || fail "msiexec /x of the signed velmor-2.0-x64.msi /qn failed"
 expect_as_before uninstalled "the uninstall"
+
+# A per-machine install is refused before it changes anything, whichever way it is asked for.
+# Windows shows the launch condition's text (under /qn, in the log); Wine logs only that a
+# condition failed, so the text is read from the package.
+message="Velmor installs for one user and cannot be installed for all users of this computer. Install it without ALLUSERS."
+msiinfo export "$work/new/velmor-2.0-x64.msi" LaunchCondition | tr -d "$cr" | grep -q -x -F "NOT ALLUSERS	$message" ||
+    fail "the package's launch conditions do not refuse ALLUSERS with the message"
+for allusers in 1 2; do
+    if msi /i "$new" ALLUSERS=$allusers /qn /l*v "$(winpath "$work/allusers$allusers.log")"; then
+        fail "msiexec installed velmor-2.0-x64.msi with ALLUSERS=$allusers"
+    fi
+    # Wine ends a failed LaunchConditions with "Return value 0" and runs nothing after it.
+    grep -q "LaunchConditions. Return value 0" "$work/allusers$allusers.log" && ! grep -q "InstallFiles" "$work/allusers$allusers.log" ||
+        fail "ALLUSERS=$allusers was not stopped by the launch conditions; log in $work/allusers$allusers.log"
+    expect_as_before "allusers$allusers" "the refused install with ALLUSERS=$allusers"
+done
 
 # An older version, then the release over it: one entry and the release's exe.
 msi /i "$old" /qn || fail "msiexec /i velmor-1.9.9-x64.msi /qn failed"
-installed_checks "$work/velmor-1.9.9.exe" 1.9.9 'Installed.TheFolder*:Installed.OneUninstall*' "the installed 1.9.9"
+installed_checks "$work/velmor-1.9.9.exe" 1.9.9 'Installed.TheFolder*:Installed.OneUninstall*' "the installed 1.9.9" ""
 msi /i "$new" /qn /l*v "$(winpath "$work/upgrade.log")" || fail "the upgrade to 2.0.0 failed; log in $work/upgrade.log"
-installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 over 1.9.9"
+installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 over 1.9.9" "$url"
 
 # The older one over the release is refused, and changes nothing. Windows shows the launch
 # condition's text (under /qn, in the log); Wine logs only that the condition failed, so the
@@ -132,8 +166,8 @@ for part in files hkcu hklm; do
     diff "$work/upgraded.$part" "$work/refused.$part" >"$work/refused.$part.diff" ||
         fail "the refused install changed $part:$(cat "$work/refused.$part.diff")"
 done
-installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 after the refused 1.9.9"
+installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "2.0.0 after the refused 1.9.9" "$url"
 
 msi /x "$new" /qn || fail "msiexec /x velmor-2.0-x64.msi /qn after the upgrade failed"
 expect_as_before upgrade-uninstalled "the uninstall after the upgrade"
-echo "check-installer: installed, started from its shortcut, upgraded, refused the older package and uninstalled without a trace"
+echo "check-installer: installed, started from its shortcut, replaced by a signed build of the same version, refused per-machine installs, upgraded, refused the older package and uninstalled without a trace"

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Signs a release with a throwaway self-signed certificate made here, never kept: both exes
-# and the installer carry a signature with a SHA-256 digest, the zips and SHA256SUMS hold the
-# signed files, and the password shows in no file under the build tree or dist/, in no output,
-# and in the command line and the environment of none of the tools that make the release.
+# and the installer carry a signature with a SHA-256 digest, dated no earlier than the
+# certificate's start, the zips and SHA256SUMS hold the signed files, a second signed run
+# gives the same bytes, and the password shows in no file under the build tree or dist/, in
+# no output, and in the command line and the environment of none of the tools that make the
+# release. Then signs again with RELEASE_URL and a time stamp from a local RFC 3161 server
+# started here: every signature carries the time stamp and the address.
 # Usage: check-signing.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
 if [ $# -ne 5 ]; then
@@ -17,20 +20,11 @@ work=$5
 build=$(cd "$(dirname "$exe64")/.." && pwd)
 
 rm -rf "$work"
-mkdir -p "$work/cert" || fail "cannot create $work"
-chmod 700 "$work/cert"
 password=$(openssl rand -hex 24) || fail "openssl cannot make a password"
-# The password reaches openssl through its environment, never its command line.
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Velmor Works test signing/O=Velmor Works" \
-    -keyout "$work/cert/key.pem" -out "$work/cert/cert.pem" >"$work/openssl.log" 2>&1 ||
-    fail "openssl cannot make the certificate: $(cat "$work/openssl.log")"
-SIGN_PASSWORD=$password openssl pkcs12 -export -inkey "$work/cert/key.pem" -in "$work/cert/cert.pem" \
-    -out "$work/cert/velmor-test.pfx" -passout env:SIGN_PASSWORD >>"$work/openssl.log" 2>&1 ||
-    fail "openssl cannot make the PKCS#12 file: $(cat "$work/openssl.log")"
-rm -f "$work/cert/key.pem"
+make_signing_cert "$work/cert" "$password"
 
 # Every signing and packaging tool that tools/dist.sh runs is recorded as it is called.
-record_tools "$work/record" osslsigncode wixl msibuild msiinfo faketime zip sha256sum git
+record_tools "$work/record" osslsigncode openssl wixl msibuild msiinfo faketime zip sha256sum git
 PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
     sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/dist" >"$work/dist.log" 2>&1 ||
     fail "the signed tools/dist.sh failed: $(cat "$work/dist.log")"
@@ -40,9 +34,9 @@ done
 # osslsigncode signed each of the three files once, and nothing else.
 signed=$(for call in $(calls_of "$work/record" osslsigncode); do
     call_args "$call" | awk 'NR == 2 && $0 != "sign" { exit } prev == "-in" { print } { prev = $0 }'
-done | sed -e 's|.*/\([^/]*\.msi\)$|\1|' -e 's|.*/\([^/]*/velmor\.exe\)$|\1|' | sort | tr '\n' ' ')
-[ "$signed" = "velmor-2.0-x64.msi win32/velmor.exe win64/velmor.exe " ] ||
-    fail "osslsigncode signed $signed instead of win32/velmor.exe, win64/velmor.exe and the installer once each"
+done | sed -e 's|.*/\([^/]*\.msi\)$|\1|' -e 's|.*/\([^/]*\)/Velmor 2\.0/velmor\.exe$|\1/velmor.exe|' | sort | tr '\n' ' ')
+[ "$signed" = "velmor-2.0-x64.msi x64/velmor.exe x86/velmor.exe " ] ||
+    fail "osslsigncode signed $signed instead of x64/velmor.exe, x86/velmor.exe and the installer once each"
 holders=$(calls_holding "$work/record" "$password" | tr "\n" " ")
 [ -z "$holders" ] || fail "the password was on the command line or in the environment of: $holders"
 grep -q 'not signed' "$work/dist.log" && fail "dist says the files are not signed: $(cat "$work/dist.log")"
@@ -54,19 +48,40 @@ verify() {
     grep -q '^Message digest algorithm *: SHA256' "$work/verify.log" ||
         fail "the signature on $1 has no SHA-256 digest: $(cat "$work/verify.log")"
     grep -q '^Signature verification: ok' "$work/verify.log" || fail "the signature on $1 does not verify"
+    # A signature dated before its certificate's start is not one that the certificate made.
+    signed=$(sed -n '/^Authenticated attributes:/,/^$/s/^[[:space:]]*Signing time: //p' "$work/verify.log")
+    [ -n "$signed" ] || fail "the signature on $1 has no signing time: $(cat "$work/verify.log")"
+    [ "$(date -u -d "$signed" +%s)" -ge "$cert_start" ] ||
+        fail "the signature on $1 is dated $signed, before the certificate's start, $(date -u -d "@$cert_start")"
 }
+cert_start=$(date -u -d "$(openssl x509 -in "$work/cert/cert.pem" -noout -startdate | sed 's/^notBefore=//')" +%s)
 dist="$work/dist"
 verify "$dist/velmor-2.0-x64.msi"
-for arch in win64 win32; do
+for arch in x64 x86; do
     unzip -q "$dist/velmor-2.0-$arch.zip" -d "$work/$arch" || fail "cannot unzip the $arch zip"
-    verify "$work/$arch/velmor.exe"
-    sum=$(sha256sum "$work/$arch/velmor.exe" | cut -d' ' -f1)
-    grep -q -F "  $sum" "$work/$arch/Read me.txt" || fail "the $arch Read me.txt does not give the signed exe's SHA-256"
+    verify "$work/$arch/Velmor 2.0/velmor.exe"
+    sum=$(sha256sum "$work/$arch/Velmor 2.0/velmor.exe" | cut -d' ' -f1)
+    grep -q -F "  $sum" "$work/$arch/Velmor 2.0/Read me.txt" || fail "the $arch Read me.txt does not give the signed exe's SHA-256"
 done
-cmp -s "$work/win64/velmor.exe" "$exe64" && fail "the zip's velmor.exe is the unsigned build"
+cmp -s "$work/x64/Velmor 2.0/velmor.exe" "$exe64" && fail "the zip's velmor.exe is the unsigned build"
 msiextract -C "$work/msi" "$dist/velmor-2.0-x64.msi" >/dev/null || fail "msiextract could not read the installer"
-cmp -s "$(find "$work/msi" -name velmor.exe)" "$work/win64/velmor.exe" || fail "the installer's velmor.exe is not the signed one"
+cmp -s "$(find "$work/msi" -name velmor.exe)" "$work/x64/Velmor 2.0/velmor.exe" || fail "the installer's velmor.exe is not the signed one"
 (cd "$dist" && sha256sum --check --strict SHA256SUMS) >"$work/sums.log" 2>&1 || fail "sha256sum -c: $(cat "$work/sums.log")"
+# Without a server the signatures carry no time stamp and no address, and dist says once
+# that they end with the certificate.
+[ "$(grep -c 'valid only until the certificate expires' "$work/dist.log")" -eq 1 ] ||
+    fail "dist did not say once that the signatures end with the certificate: $(cat "$work/dist.log")"
+for call in $(calls_of "$work/record" osslsigncode); do
+    call_args "$call" | grep -q -x -e -ts -e -i && fail "osslsigncode was given a time-stamp server or an address: $(call_args "$call" | tr '\n' ' ')"
+done
+
+# Signed, the release is the same bytes on a second run elsewhere.
+SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
+    sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/again/dist" >"$work/again.log" 2>&1 ||
+    fail "the second signed tools/dist.sh failed: $(cat "$work/again.log")"
+for f in velmor-2.0-x64.zip velmor-2.0-x86.zip velmor-2.0-x64.msi SHA256SUMS; do
+    cmp "$dist/$f" "$work/again/dist/$f" || fail "the signed $f differs between two runs"
+done
 
 # The password is in no file under build/ or dist/, and in nothing the run printed.
 # The entries running beside this one make and remove their Wine prefixes under build/ as
@@ -74,5 +89,70 @@ cmp -s "$(find "$work/msi" -name velmor.exe)" "$work/win64/velmor.exe" || fail "
 leaks=$(grep -r -l -F --exclude-dir="wineprefix*" -e "$password" "$build" "$dist" 2>/dev/null)
 [ -z "$leaks" ] || fail "the password is in $leaks"
 grep -q -F -e "$password" "$work/dist.log" && fail "the password is in the output of tools/dist.sh"
+
+# A time-stamp authority made for the run, and its server on a port the system picks.
+mkdir -p "$work/tsa"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Velmor test time stamps" \
+    -addext "extendedKeyUsage=critical,timeStamping" -keyout "$work/tsa/key.pem" -out "$work/tsa/cert.pem" \
+    >>"$work/openssl.log" 2>&1 || fail "openssl cannot make the time-stamp certificate: $(cat "$work/openssl.log")"
+echo 01 >"$work/tsa/serial"
+cat >"$work/tsa/openssl.cnf" <<CONFIG
+[ tsa ]
+default_tsa = velmor_tsa
+[ velmor_tsa ]
+serial = $work/tsa/serial
+signer_cert = $work/tsa/cert.pem
+signer_key = $work/tsa/key.pem
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha1
+accuracy = secs:1
+ess_cert_id_alg = sha256
+CONFIG
+python3 "$src/tests/dist/tsa.py" "$work/tsa/openssl.cnf" "$work/tsa/port" 2>"$work/tsa/server.log" &
+tsa=$!
+trap 'kill $tsa 2>/dev/null' EXIT
+i=0
+while [ ! -s "$work/tsa/port" ]; do
+    kill -0 $tsa 2>/dev/null || fail "the time-stamp server ended before it listened: $(cat "$work/tsa/server.log")"
+    i=$((i + 1))
+    [ $i -le 300 ] || fail "the time-stamp server did not listen within 30 s"
+    sleep 0.1
+done
+tsa_url="http://127.0.0.1:$(cat "$work/tsa/port")/"
+url="https://velmor.example.com/download"
+
+rm -rf "$work/record"
+record_tools "$work/record" osslsigncode
+PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password SIGN_TIMESTAMP_URL=$tsa_url \
+    RELEASE_URL=$url sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/stamped" >"$work/stamped.log" 2>&1 ||
+    fail "tools/dist.sh with a time-stamp server failed: $(cat "$work/stamped.log") $(cat "$work/tsa/server.log")"
+grep -q 'valid only until' "$work/stamped.log" && fail "dist says the time-stamped signatures end with the certificate"
+[ "$(calls_of "$work/record" osslsigncode | wc -l)" -eq 3 ] || fail "osslsigncode was not called three times"
+for call in $(calls_of "$work/record" osslsigncode); do
+    call_args "$call" | tr '\n' ' ' | grep -q -F -e "-ts $tsa_url " || fail "osslsigncode was not given the time-stamp server: $(call_args "$call" | tr '\n' ' ')"
+done
+# osslsigncode verify shows each time stamp, checked against the authority's certificate, and
+# each signature names the release's address.
+stamped() {
+    osslsigncode verify -in "$1" -CAfile "$work/cert/cert.pem" -TSA-CAfile "$work/tsa/cert.pem" >"$work/verify.log" 2>&1 ||
+        fail "osslsigncode verify fails on the time-stamped $1: $(cat "$work/verify.log")"
+    grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log" ||
+        fail "the signature on $1 has no verified time stamp: $(cat "$work/verify.log")"
+    grep -q '^[[:space:]]*Timestamp time: ' "$work/verify.log" || fail "osslsigncode verify shows no time stamp on $1"
+    grep -q -x -F "	URL description: $url" "$work/verify.log" || fail "the signature on $1 does not name $url: $(cat "$work/verify.log")"
+}
+stamped "$work/stamped/velmor-2.0-x64.msi"
+for arch in x64 x86; do
+    unzip -q "$work/stamped/velmor-2.0-$arch.zip" -d "$work/stamped/$arch" || fail "cannot unzip the time-stamped $arch zip"
+    stamped "$work/stamped/$arch/Velmor 2.0/velmor.exe"
+done
+[ "$(grep -c '"POST ' "$work/tsa/server.log")" -eq 3 ] || fail "the time-stamp server did not answer three requests: $(cat "$work/tsa/server.log")"
+# The installer's Settings > Apps links are the same address.
+for prop in ARPURLINFOABOUT ARPHELPLINK; do
+    msiinfo export "$work/stamped/velmor-2.0-x64.msi" Property | tr -d '\r' | grep -q -x -F "$prop	$url" ||
+        fail "the installer's $prop is not $url"
+done
+kill $tsa
 rm -rf "$work/cert"
-echo "check-signing: both exes and the installer carry verified SHA-256 signatures; the password showed nowhere"
+echo "check-signing: both exes and the installer carry verified SHA-256 signatures, the same on a second run, and time stamps when asked; the password showed nowhere"

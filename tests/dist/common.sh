@@ -82,3 +82,17 @@ calls_holding() {
         fi
     done
 }
+
+# A throwaway self-signed certificate in the folder $1 (cert.pem, and velmor-test.pfx sealed
+# with the password $2, which reaches openssl through its environment, never its command
+# line); the key is kept in the PKCS#12 file alone.
+make_signing_cert() {
+    mkdir -p "$1" && chmod 700 "$1" || fail "cannot create $1"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Velmor Works test signing/O=Velmor Works" \
+        -keyout "$1/key.pem" -out "$1/cert.pem" >"$1/openssl.log" 2>&1 ||
+        fail "openssl cannot make the certificate: $(cat "$1/openssl.log")"
+    SIGN_PASSWORD=$2 openssl pkcs12 -export -inkey "$1/key.pem" -in "$1/cert.pem" \
+        -out "$1/velmor-test.pfx" -passout env:SIGN_PASSWORD >>"$1/openssl.log" 2>&1 ||
+        fail "openssl cannot make the PKCS#12 file: $(cat "$1/openssl.log")"
+    rm -f "$1/key.pem"
+}

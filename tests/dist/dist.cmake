@@ -14,12 +14,18 @@ if(VELMOR_RUN_UNDER_WINE)
   # The zips, the player's text and SHA256SUMS, and a second run elsewhere that gives the same bytes.
   velmor_wine_test(dist_packages COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-dist.sh ${VELMOR_DIST_ARGS}
                    ${CMAKE_BINARY_DIR}/dist-check TIMEOUT 600)
-  # Install, upgrade, refuse a downgrade, start from the shortcut and uninstall, in the
-  # entry's own copy of the prefix.
+  # Install, replace by a signed build of the same version, refuse per-machine installs,
+  # upgrade, refuse a downgrade, start from the shortcut and uninstall, in the entry's own
+  # copy of the prefix.
   velmor_wine_test(dist_installer COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-installer.sh ${VELMOR_DIST_ARGS}
                    ${CMAKE_BINARY_DIR}/installer-check ${VELMOR_PREFIX} TIMEOUT 900)
-  # A release signed with a throwaway certificate made for the run.
+  # A release signed with a throwaway certificate made for the run, and time-stamped by a local
+  # RFC 3161 server.
   add_test(NAME dist_signing
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-signing.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/signing-check)
   set_tests_properties(dist_signing PROPERTIES TIMEOUT 600)
+  # make dist with a password, in a copy of the source: the build never sees the password.
+  add_test(NAME dist_make
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-make-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/make-dist-check)
+  set_tests_properties(dist_make PROPERTIES TIMEOUT 600)
 endif()

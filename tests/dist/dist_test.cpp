@@ -2,6 +2,7 @@
 // installed by its package. tests/dist/check-*.sh make the files and name them here:
 //   VELMOR_DIST_README, VELMOR_DIST_EXE   a zip's "Read me.txt" and velmor.exe (ReadMe.*)
 //   VELMOR_DIST_EXE, VELMOR_DIST_VERSION  the exe and version that were installed (Installed.*)
+//   VELMOR_DIST_URL                       the release's address the package was made with, or none
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -396,7 +397,7 @@ std::wstring RegString(HKEY key, const wchar_t* name)
 struct UninstallEntry
 {
     std::wstring where, productCode;
-    std::wstring name, publisher, version, icon, size;
+    std::wstring name, publisher, version, icon, size, installLocation, aboutLink, helpLink;
     DWORD estimatedKb = 0;
 };
 
@@ -430,6 +431,9 @@ std::vector<UninstallEntry> VelmorEntries()
                 e.version = RegString(key, L"DisplayVersion");
                 e.icon = RegString(key, L"DisplayIcon");
                 e.size = RegString(key, L"Size");
+                e.installLocation = RegString(key, L"InstallLocation");
+                e.aboutLink = RegString(key, L"URLInfoAbout");
+                e.helpLink = RegString(key, L"HelpLink");
                 DWORD size = sizeof e.estimatedKb, type = 0;
                 if (RegQueryValueExW(key, L"EstimatedSize", nullptr, &type, reinterpret_cast<BYTE*>(&e.estimatedKb),
                                      &size) != ERROR_SUCCESS ||
@@ -481,7 +485,7 @@ protected:
     std::wstring m_version;
 };
 
-TEST_F(Installed, TheFolderHoldsTheExeAndTheReadMeAlone)
+TEST_F(Installed, TheFolderHoldsTheExeTheReadMeAndTheLicenceAlone)
 {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW fd;
@@ -492,7 +496,7 @@ TEST_F(Installed, TheFolderHoldsTheExeAndTheReadMeAlone)
             names.insert(fd.cFileName);
     while (FindNextFileW(find, &fd));
     FindClose(find);
-    EXPECT_EQ(names, (std::set<std::wstring>{L"velmor.exe", L"Read me.txt"}));
+    EXPECT_EQ(names, (std::set<std::wstring>{L"velmor.exe", L"Read me.txt", L"License.txt"}));
     std::string installed = ReadAll(InstallDir() + L"\\velmor.exe");
     std::string given = ReadAll(m_exe);
     ASSERT_FALSE(given.empty()) << "cannot read " << Narrow(m_exe);
@@ -530,13 +534,20 @@ TEST_F(Installed, TheStartMenuShortcutStartsTheInstalledExe)
         << "the shortcut's icon " << Narrow(iconFile) << "," << iconIndex << " is not the game's";
 }
 
-TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
+TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconSizeFolderAndLinks)
 {
     std::vector<UninstallEntry> entries = VelmorEntries();
     ASSERT_EQ(entries.size(), 1u) << "uninstall entries named Velmor";
     const UninstallEntry& e = entries[0];
     EXPECT_EQ(e.publisher, L"Velmor Works") << Narrow(e.where);
     EXPECT_EQ(e.version, m_version) << Narrow(e.where);
+    // The folder as Windows Installer gives a directory property, with its final backslash;
+    // Settings > Apps and winget read it.
+    EXPECT_EQ(Lower(e.installLocation), Lower(InstallDir() + L"\\")) << "InstallLocation in " << Narrow(e.where);
+    // The release's address, or no link at all when the package was made without one.
+    const std::wstring url = Env(L"VELMOR_DIST_URL");
+    EXPECT_EQ(e.aboutLink, url) << "URLInfoAbout in " << Narrow(e.where);
+    EXPECT_EQ(e.helpLink, url) << "HelpLink in " << Narrow(e.where);
     // Windows shows the product icon that the package registers (ARPPRODUCTICON), and writes it
     // as DisplayIcon too; Wine registers the product icon alone.
     wchar_t productIcon[MAX_PATH] = L"";
@@ -553,8 +564,9 @@ TEST_F(Installed, OneUninstallEntryNamesTheGameItsMakerVersionIconAndSize)
         EXPECT_TRUE(shown == GameIconPicture()) << "\"" << Narrow(location) << "\" is not the game's icon";
     }
     // The size in KiB (the package's ARPSIZE: Windows shows it as EstimatedSize, Wine writes it
-    // as Size) covers the two files, and no more than cluster rounding adds.
-    const size_t bytes = ReadAll(m_exe).size() + ReadAll(InstallDir() + L"\\Read me.txt").size();
+    // as Size) covers the three files, and no more than cluster rounding adds.
+    const size_t bytes = ReadAll(m_exe).size() + ReadAll(InstallDir() + L"\\Read me.txt").size() +
+                         ReadAll(InstallDir() + L"\\License.txt").size();
     const DWORD shownKb = e.estimatedKb ? e.estimatedKb : static_cast<DWORD>(_wtoi(e.size.c_str()));
     EXPECT_GE(shownKb * 1024ull, bytes) << "the size in " << Narrow(e.where);
     EXPECT_LT(shownKb * 1024ull, bytes + 64 * 1024) << "the size in " << Narrow(e.where);
