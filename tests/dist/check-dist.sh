@@ -33,9 +33,9 @@ expect_listing "$dist" "SHA256SUMS $files"
 [ "$(cut -d' ' -f3 "$dist/SHA256SUMS" | sort | tr '\n' ' ')" = "$files " ] ||
     fail "SHA256SUMS does not list every other file of dist/: $(cat "$dist/SHA256SUMS")"
 
-# The licence at the top of the source: MIT, held by the project's developers.
+# The licence at the top of the source: MIT, held by Velmor Works, as the version resource says.
 [ "$(head -n 1 "$src/LICENSE")" = "MIT License" ] &&
-    grep -q -E -x 'Copyright \(c\) 20[0-9]{2} The Velmor developers' "$src/LICENSE" ||
+    grep -q -E -x 'Copyright \(c\) 20[0-9]{2} Velmor Works' "$src/LICENSE" ||
     fail "LICENSE does not open with the MIT licence and its holder: $(head -n 3 "$src/LICENSE")"
 grep -q -F 'Permission is hereby granted, free of charge' "$src/LICENSE" || fail "LICENSE is not the MIT licence's text"
 
