@@ -245,6 +245,9 @@ TEST(Strings, FileErrorsNameThePath)
         {ERROR_SHARING_VIOLATION, L"A sharing violation occurred while accessing C:\\a b\\x.txt."},
         {ERROR_PATH_NOT_FOUND, L"C:\\a b\\x.txt contains an invalid path."},
         {ERROR_DISK_FULL, L"Disk full while accessing C:\\a b\\x.txt."},
+        {ERROR_DISK_QUOTA_EXCEEDED, L"Disk full while accessing C:\\a b\\x.txt."},
+        {ERROR_FILE_READ_ONLY, L"Access to C:\\a b\\x.txt was denied."},
+        {ERROR_VIRUS_INFECTED, L"Access to C:\\a b\\x.txt was denied."},
         {ERROR_LOCK_VIOLATION, L"A locking violation occurred while accessing C:\\a b\\x.txt."},
         // Network shares and removable drives.
         {ERROR_BAD_NET_NAME, L"C:\\a b\\x.txt contains an invalid path."},
