@@ -65,14 +65,23 @@ if(VELMOR_RUN_UNDER_WINE)
   # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
   # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
   # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
-  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
-  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
+  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*")
+  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*:-Window.AboutBox")
   foreach(dpi 96 144)
     add_test(NAME end_to_end_windows_metrics${dpi}
              COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
                      ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
                      $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=${VELMOR_METRICS_SUITES_${dpi}})
     set_tests_properties(end_to_end_windows_metrics${dpi} PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+  endforeach()
+  # Larger text (tools/wine-metrics.sh's larger-text profile), at 100 % and 150 %: the frame
+  # grows by the least that lets the view hold the board, which is whole and plays.
+  foreach(dpi 96 144)
+    add_test(NAME end_to_end_larger_text${dpi}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-metrics.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi} larger-text
+                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=LargerText.*)
+    set_tests_properties(end_to_end_larger_text${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible

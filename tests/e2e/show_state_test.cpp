@@ -18,7 +18,8 @@ int Scaled(int n)
     return MulDiv(n, v && *v ? std::atoi(v) : 96, 96);
 }
 
-// Drags the caption by (dx, dy) with real presses, as a user moves the window.
+// Drags the caption by (dx, dy) with real input, as a user moves the window: a press on the
+// caption, the pointer moved once the press is in, then the release there.
 bool DragCaption(HWND frame, int dx, int dy)
 {
     const RECT r = drv::WindowRect(frame);
@@ -27,15 +28,15 @@ bool DragCaption(HWND frame, int dx, int dy)
                      r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     if (!drv::MoveCursor(grip))
         return false;
-    INPUT in[3] = {};
-    for (INPUT& i : in)
-        i.type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dx = dx;
-    in[1].mi.dy = dy;
-    in[1].mi.dwFlags = MOUSEEVENTF_MOVE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return SendInput(3, in, sizeof(INPUT)) == 3;
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    if (SendInput(1, &in, sizeof(INPUT)) != 1)
+        return false;
+    // The window's move loop starts on the press and follows the pointer from there.
+    const bool moved = drv::MoveCursor(POINT{grip.x + dx, grip.y + dy});
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(1, &in, sizeof(INPUT)) == 1 && moved;
 }
 
 TEST(ShowState, AMaximisedStartIsANormalMovableFrame)
