@@ -155,17 +155,19 @@ TEST_F(MainFrame, TakesAChangeOfScaleOnlyWhenPerMonitorAware)
         {"unaware", DPI_AWARENESS_CONTEXT_UNAWARE, false},
     };
     const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
-    const SIZE design = CMainFrame::SizeForDpi(start);
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
         const HWND frame = MakeFrame(k.awareness);
         ASSERT_TRUE(IsWindow(frame));
+        // An unaware frame is told the scale is 100 %, and is made for it.
+        RECT made{};
+        GetWindowRect(frame, &made);
         const RECT suggested{40, 30, 40 + AfxScaleForDpi(120, other), 30 + AfxScaleForDpi(180, other)};
         SendMessageW(frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
         RECT rc{};
         GetWindowRect(frame, &rc);
-        const SIZE want = k.takes ? SizeOf(suggested) : design;
+        const SIZE want = SizeOf(k.takes ? suggested : made);
         EXPECT_EQ(SizeOf(rc).cx, want.cx) << "the frame's width";
         EXPECT_EQ(SizeOf(rc).cy, want.cy) << "the frame's height";
         // Asked for another size later, an unaware frame still keeps the design's at its start.
