@@ -30,7 +30,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     afx::OnWmCreate<&CMainFrame::OnCreate>(),
     afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
     afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
-    afx::OnWmDpiChanged<&CMainFrame::OnDpiChanged>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -59,24 +58,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndStatusBar.SetIndicators(indicators, 4))
         return -1;
-    SIZE size = SizeForDpi(AfxGetWindowDpi(m_hWnd));
-    RECT rc;
-    GetWindowRect(&rc);
-    if (rc.right - rc.left != size.cx || rc.bottom - rc.top != size.cy)
-        SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The design's size at the window's own scale, which is another than the system's on a
+    // second screen, and larger where the system's fonts leave the view too little for the board.
+    FitToView();
     return 0;
-}
-
-// Moved to a screen of another scale: the size Windows proposes is the design's at that
-// scale, the status bar takes the scale's font, and the board is drawn again at it.
-void CMainFrame::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
-{
-    m_nDpiChanged = nDpi;
-    m_wndStatusBar.SetDpi(nDpi);
-    SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
-                 lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    RecalcLayout();  // the bar's height may change when the window's size does not
-    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void CMainFrame::OnInstructions() { MessageBox(kInstructionsText, kInstructionsCaption, MB_OK); }

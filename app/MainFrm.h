@@ -23,7 +23,6 @@ public:
     CStatusBar m_wndStatusBar;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    void OnDpiChanged(UINT nDpi, const RECT* lpSuggested);
     void OnPrice();
     void OnInstructions();
 };

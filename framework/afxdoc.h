@@ -21,6 +21,17 @@ struct CCreateContext;
 // The file-error text for a Win32 error code (strings AFX_IDP_FILE_NONE..AFX_IDP_FILE_EOF).
 UINT AfxFileErrorPromptID(DWORD dwError);
 
+// Windows' codes for errors that mingw-w64's headers do not name.
+#ifndef ERROR_VIRUS_INFECTED
+#define ERROR_VIRUS_INFECTED 225L
+#endif
+#ifndef ERROR_VIRUS_DELETED
+#define ERROR_VIRUS_DELETED 226L
+#endif
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
 // ---------------------------------------------------------------------------
 // File names
 

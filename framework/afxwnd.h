@@ -40,6 +40,11 @@ inline int AfxScaleForDpi(int n, UINT nDpi) { return MulDiv(n, static_cast<int>(
 // The system's fonts and metrics at nDpi; FALSE where the system has them only at its own
 // scale (before Windows 10).
 BOOL AfxGetNonClientMetricsForDpi(NONCLIENTMETRICSW& ncm, UINT nDpi);
+// A system metric at nDpi; at the system's own scale where the system knows no other.
+int AfxGetSystemMetricsForDpi(int nIndex, UINT nDpi);
+// Whether the window is drawn per monitor (of version 1 or 2), the only kind that Windows
+// leaves to rescale itself when it moves to a screen of another scale.
+BOOL AfxIsPerMonitorAware(HWND hWnd);
 
 namespace afx {
 
@@ -160,6 +165,9 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnPrepareDC(HDC hDC);
     virtual void OnDraw(HDC hDC) = 0;
+    // The least client area that shows all the view must show, in pixels at the window's
+    // scale; a frame of a fixed size grows to give the view at least this. None by default.
+    virtual SIZE GetMinimumSize() const { return SIZE{0, 0}; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
@@ -194,6 +202,21 @@ public:
     // The outer size that a frame without a sizing border keeps at nDpi: the size asked for
     // at nDpiAsked, grown or shrunk in proportion.
     static SIZE FixedSizeForDpi(SIZE sizeAsked, UINT nDpiAsked, UINT nDpi);
+    // The show state for the frame's first showing: the start-up's, with SW_SHOWDEFAULT read
+    // from the start-up info (nStartupShow, or -1 where it gives none), and a maximised start
+    // made a normal one for a frame without a maximise box.
+    static int FirstShowState(int nCmdShow, DWORD dwStyle, int nStartupShow);
+    // Whether a WM_SETTINGCHANGE can alter the fonts, metrics or colours a frame lays out with.
+    static BOOL SettingChangeAltersMetrics(UINT uFlags, LPCWSTR lpszSection);
+    // The outer size a frame without a sizing border keeps now: the size asked for at the
+    // window's scale, grown by what the view needs beyond it.
+    SIZE GetFixedSize() const;
+    // Gives a fixed frame its size again, grown by the least that lets the active view hold
+    // its minimum size, in width, height or both, when the system's fonts and metrics leave
+    // it too little room. A minimised frame takes it in its restored place.
+    void FitToView();
+    // The frame's own large and small icons at the system's icon sizes at nDpi.
+    void SetIconsForDpi(UINT nDpi);
 
     virtual void RecalcLayout();
     virtual void ActivateFrame(int nCmdShow = -1);
@@ -223,6 +246,7 @@ protected:
     LRESULT OnHelpKey(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDpiChanged(UINT nDpi, const RECT* lpSuggested);
     // The system's colours, fonts, sizes or theme changed while the program runs.
     void OnSysColorChange();
     void OnSettingChange(UINT uFlags, LPCWSTR lpszSection);
@@ -236,10 +260,18 @@ protected:
     // frame with a sizing border or one left at the system's default size.
     SIZE m_sizeFixed{0, 0};
     UINT m_nFixedDpi = USER_DEFAULT_SCREEN_DPI;
+    // What the fixed size grew by so that the view holds its minimum size; none mostly.
+    SIZE m_sizeGrown{0, 0};
+    BOOL m_bFitting = FALSE;     // FitToView is resizing the frame
+    BOOL m_bFitPending = FALSE;  // a fit waits for the frame's restore
+    // The icons set on the window at its scale, owned; the class keeps the system's sizes.
+    HICON m_hIconBig = nullptr;
+    HICON m_hIconSmall = nullptr;
 
 public:
-    // The scale the last WM_DPICHANGED named, which the fixed size follows; 0 until one came.
-    // On Windows it is the window's own scale by then; a test's message names one of its own.
+    // The scale the last WM_DPICHANGED to a per-monitor-aware frame named, which the fixed size
+    // follows; 0 until one came. On Windows it is the window's own scale by then; under Wine,
+    // which has one scale, a test's message names one of its own.
     UINT m_nDpiChanged = 0;
 };
 

@@ -282,6 +282,8 @@ UINT AfxFileErrorPromptID(DWORD dwError)
     } table[] = {
         {ERROR_SUCCESS, AFX_IDP_FILE_NONE},
         {ERROR_FILE_NOT_FOUND, AFX_IDP_FILE_NOT_FOUND},
+        // A name that cannot lead to a file: a missing folder or drive, a malformed or too
+        // long name, a folder where a file was meant, a share that does not exist.
         {ERROR_PATH_NOT_FOUND, AFX_IDP_FILE_BAD_PATH},
         {ERROR_INVALID_DRIVE, AFX_IDP_FILE_BAD_PATH},
         {ERROR_INVALID_NAME, AFX_IDP_FILE_BAD_PATH},
@@ -290,17 +292,23 @@ UINT AfxFileErrorPromptID(DWORD dwError)
         {ERROR_DIRECTORY, AFX_IDP_FILE_BAD_PATH},
         {ERROR_BAD_NETPATH, AFX_IDP_FILE_BAD_PATH},
         {ERROR_TOO_MANY_OPEN_FILES, AFX_IDP_FILE_TOO_MANY_OPEN},
+        // Refused by the file's or the medium's own protection, or by a file in the way.
         {ERROR_ACCESS_DENIED, AFX_IDP_FILE_ACCESS_DENIED},
         {ERROR_WRITE_PROTECT, AFX_IDP_FILE_ACCESS_DENIED},
         {ERROR_NETWORK_ACCESS_DENIED, AFX_IDP_FILE_ACCESS_DENIED},
         {ERROR_FILE_EXISTS, AFX_IDP_FILE_ACCESS_DENIED},
         {ERROR_ALREADY_EXISTS, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_FILE_READ_ONLY, AFX_IDP_FILE_ACCESS_DENIED},
+        // A file the virus scanner blocks is one the system will not hand over.
+        {ERROR_VIRUS_INFECTED, AFX_IDP_FILE_ACCESS_DENIED},
+        {ERROR_VIRUS_DELETED, AFX_IDP_FILE_ACCESS_DENIED},
         {ERROR_INVALID_HANDLE, AFX_IDP_FILE_INVALID_FILE},
         {ERROR_CURRENT_DIRECTORY, AFX_IDP_FILE_REMOVE_CURRENT},
         {ERROR_CANNOT_MAKE, AFX_IDP_FILE_DIR_FULL},
         {ERROR_NEGATIVE_SEEK, AFX_IDP_FILE_BAD_SEEK},
         {ERROR_SEEK_ON_DEVICE, AFX_IDP_FILE_BAD_SEEK},
         {ERROR_SEEK, AFX_IDP_FILE_BAD_SEEK},
+        // The device itself failed or is not there to answer.
         {ERROR_CRC, AFX_IDP_FILE_HARD_IO},
         {ERROR_GEN_FAILURE, AFX_IDP_FILE_HARD_IO},
         {ERROR_READ_FAULT, AFX_IDP_FILE_HARD_IO},
@@ -312,8 +320,10 @@ UINT AfxFileErrorPromptID(DWORD dwError)
         {ERROR_SHARING_BUFFER_EXCEEDED, AFX_IDP_FILE_SHARING},
         {ERROR_LOCK_VIOLATION, AFX_IDP_FILE_LOCKING},
         {ERROR_DRIVE_LOCKED, AFX_IDP_FILE_LOCKING},
+        // No room left for the user, whether the disk is full or the user's quota on it is.
         {ERROR_DISK_FULL, AFX_IDP_FILE_DISKFULL},
         {ERROR_HANDLE_DISK_FULL, AFX_IDP_FILE_DISKFULL},
+        {ERROR_DISK_QUOTA_EXCEEDED, AFX_IDP_FILE_DISKFULL},
         {ERROR_HANDLE_EOF, AFX_IDP_FILE_EOF},
         // Network shares and removable drives. A place that cannot be found or reached names
         // a path that does not lead anywhere.

@@ -9,8 +9,12 @@ using PfnGetDpiForSystem = UINT(WINAPI*)();
 using PfnGetDpiForWindow = UINT(WINAPI*)(HWND);
 using PfnGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using PfnSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using PfnGetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
+using PfnGetWindowDpiAwarenessContext = HANDLE(WINAPI*)(HWND);
+using PfnGetAwarenessFromDpiAwarenessContext = int(WINAPI*)(HANDLE);
 
-constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+constexpr int kEffectiveDpi = 0;     // MDT_EFFECTIVE_DPI
+constexpr int kPerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE, of version 1 or 2
 
 HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
 
@@ -59,4 +63,22 @@ BOOL AfxGetNonClientMetricsForDpi(NONCLIENTMETRICSW& ncm, UINT nDpi)
     ncm = NONCLIENTMETRICSW{};
     ncm.cbSize = sizeof(ncm);
     return pfn && pfn(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, nDpi);
+}
+
+int AfxGetSystemMetricsForDpi(int nIndex, UINT nDpi)
+{
+    static const auto pfn = SystemFunction<PfnGetSystemMetricsForDpi>(User32(), "GetSystemMetricsForDpi");
+    return pfn ? pfn(nIndex, nDpi) : GetSystemMetrics(nIndex);
+}
+
+BOOL AfxIsPerMonitorAware(HWND hWnd)
+{
+    static const auto pfnContext =
+        SystemFunction<PfnGetWindowDpiAwarenessContext>(User32(), "GetWindowDpiAwarenessContext");
+    static const auto pfnAwareness =
+        SystemFunction<PfnGetAwarenessFromDpiAwarenessContext>(User32(), "GetAwarenessFromDpiAwarenessContext");
+    if (!pfnContext || !pfnAwareness)
+        return FALSE;
+    HANDLE hContext = pfnContext(hWnd);
+    return hContext && pfnAwareness(hContext) == kPerMonitorAware;
 }

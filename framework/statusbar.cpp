@@ -17,7 +17,7 @@ public:
 };
 
 constexpr int kTopBorder = 2;   // the etched line of CBRS_BORDER_TOP
-constexpr int kTextMargin = 3;  // on either side of a key pane's text, inside its sunken edge
+constexpr int kTextMargin = 3;  // at 96 DPI, on either side of a key pane's text, inside its sunken edge
 
 // The control's window classes exist once the library has registered them, which it does
 // once per process.
@@ -194,12 +194,15 @@ void CStatusBar::RecalcPanes()
     SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     RECT rc;
     GetClientRect(&rc);
+    // At the bar's scale, not the system's, which a per-monitor-aware process is told otherwise.
+    const int cxBorder = AfxGetSystemMetricsForDpi(SM_CXBORDER, m_nDpi);
+    const int cxMargin = AfxScaleForDpi(kTextMargin, m_nDpi);
     CArray<int> edges(m_panes.size());
     int right = rc.right;
     for (std::size_t i = m_panes.size(); i-- > 0;)
     {
         edges[i] = right > 0 ? right : 0;
-        right -= m_panes[i].cxText + 2 * (GetSystemMetrics(SM_CXBORDER) + kTextMargin) + borders[2];
+        right -= m_panes[i].cxText + 2 * (cxBorder + cxMargin) + borders[2];
     }
     edges.back() = -1;  // the last pane runs to the bar's right edge
     SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));

@@ -17,24 +17,61 @@
 
 namespace {
 
+using PfnSetThreadDpiAwarenessContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+
+// This thread's DPI awareness for the windows it makes while the object lives: a window keeps
+// the awareness of the thread that made it.
+class ThreadAwareness
+{
+public:
+    explicit ThreadAwareness(DPI_AWARENESS_CONTEXT context)
+    {
+        if (m_pfn)
+            m_old = m_pfn(context);
+        // Wine 8 knows per-monitor awareness of version 1 only, which takes WM_DPICHANGED alike.
+        if (m_pfn && !m_old && context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+            m_old = m_pfn(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    }
+    ~ThreadAwareness()
+    {
+        if (m_pfn && m_old)
+            m_pfn(m_old);
+    }
+    bool Ok() const { return m_old != nullptr; }
+
+private:
+    const PfnSetThreadDpiAwarenessContext m_pfn = afx::SystemFunction<PfnSetThreadDpiAwarenessContext>(
+        GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext");
+    DPI_AWARENESS_CONTEXT m_old = nullptr;
+};
+
 // The real frame with its view and status bar, made as the document template makes it.
 class MainFrame : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CCreateContext context;
-        context.m_pNewViewClass = &CVelmorView::runtimeClass;
-        context.m_pCurrentDoc = &m_doc;
-        auto* frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
-        m_frame = frame->m_hWnd;
-    }
+    // Windows leaves a change of scale to the window only where it is per-monitor aware, as
+    // the game's manifest asks on Windows 10 and 11: the frame is made so, whatever this
+    // program's own awareness.
+    void SetUp() override { m_frame = MakeFrame(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
     void TearDown() override
     {
         if (IsWindow(m_frame))
             DestroyWindow(m_frame);  // the frame and the view delete themselves with their windows
     }
+
+    HWND MakeFrame(DPI_AWARENESS_CONTEXT awareness)
+    {
+        ThreadAwareness scope(awareness);
+        EXPECT_TRUE(scope.Ok()) << "SetThreadDpiAwarenessContext failed";
+        CCreateContext context;
+        context.m_pNewViewClass = &CVelmorView::runtimeClass;
+        context.m_pCurrentDoc = &m_doc;
+        auto* frame = new CMainFrame;
+        EXPECT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+        return frame->m_hWnd;
+    }
+
+    static SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
 
     HWND Bar() const { return GetDlgItem(m_frame, AFX_IDW_STATUS_BAR); }
     HWND View() const { return GetDlgItem(m_frame, AFX_IDW_PANE_FIRST); }
@@ -97,6 +134,125 @@ TEST_F(MainFrame, TakesTheSuggestedRectangleOnAChangeOfScale)
         if (k.dpi > start)
         {
             EXPECT_GT(bar.bottom - bar.top, startHeight) << "the bar's height at the larger scale";
+        }
+    }
+}
+
+// Windows sends WM_DPICHANGED to windows of any awareness, and only a per-monitor-aware one
+// is left to scale itself; to the others the message means nothing.
+TEST_F(MainFrame, TakesAChangeOfScaleOnlyWhenPerMonitorAware)
+{
+    struct Case
+    {
+        const char* name;
+        DPI_AWARENESS_CONTEXT awareness;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"per-monitor aware, version 2", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, true},
+        {"per-monitor aware, version 1", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE, true},
+        {"system aware", DPI_AWARENESS_CONTEXT_SYSTEM_AWARE, false},
+        {"unaware", DPI_AWARENESS_CONTEXT_UNAWARE, false},
+    };
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        const HWND frame = MakeFrame(k.awareness);
+        ASSERT_TRUE(IsWindow(frame));
+        // An unaware frame is told the scale is 100 %, and is made for it.
+        RECT made{};
+        GetWindowRect(frame, &made);
+        const RECT suggested{40, 30, 40 + AfxScaleForDpi(120, other), 30 + AfxScaleForDpi(180, other)};
+        SendMessageW(frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+        RECT rc{};
+        GetWindowRect(frame, &rc);
+        const SIZE want = SizeOf(k.takes ? suggested : made);
+        EXPECT_EQ(SizeOf(rc).cx, want.cx) << "the frame's width";
+        EXPECT_EQ(SizeOf(rc).cy, want.cy) << "the frame's height";
+        // Asked for another size later, an unaware frame still keeps the design's at its start.
+        SetWindowPos(frame, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(frame, &rc);
+        EXPECT_EQ(SizeOf(rc).cx, want.cx) << "the frame's width when asked for another";
+        DestroyWindow(frame);
+    }
+}
+
+// A change of scale while the frame is minimised moves no minimised window: the new size waits
+// in its restored place, and the restore brings it, laid out at the new scale.
+TEST_F(MainFrame, AChangeOfScaleWhileMinimisedComesWithTheRestore)
+{
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    ShowWindow(m_frame, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(m_frame)) << "the frame did not minimise";
+    RECT icon{};
+    GetWindowRect(m_frame, &icon);
+    const RECT suggested{40, 30, 40 + AfxScaleForDpi(120, other), 30 + AfxScaleForDpi(180, other)};
+    SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+    RECT rc{};
+    GetWindowRect(m_frame, &rc);
+    EXPECT_TRUE(IsIconic(m_frame)) << "the frame is no longer minimised";
+    EXPECT_TRUE(EqualRect(&rc, &icon)) << "the minimised window moved to " << rc.left << "," << rc.top << " "
+                                       << SizeOf(rc).cx << " x " << SizeOf(rc).cy;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    ASSERT_TRUE(GetWindowPlacement(m_frame, &wp));
+    const SIZE want = CMainFrame::SizeForDpi(other);
+    EXPECT_EQ(SizeOf(wp.rcNormalPosition).cx, want.cx) << "the restored place's width";
+    EXPECT_EQ(SizeOf(wp.rcNormalPosition).cy, want.cy) << "the restored place's height";
+
+    ShowWindow(m_frame, SW_RESTORE);
+    ASSERT_FALSE(IsIconic(m_frame)) << "the frame did not restore";
+    GetWindowRect(m_frame, &rc);
+    EXPECT_EQ(SizeOf(rc).cx, want.cx) << "the restored width";
+    EXPECT_EQ(SizeOf(rc).cy, want.cy) << "the restored height";
+    EXPECT_EQ(LayoutFault(), "");
+    CStatusBar made;
+    ASSERT_TRUE(made.Create(CWnd::FromHandle(m_frame), WS_CHILD | CBRS_BOTTOM, AFX_IDW_STATUS_BAR + 1, other));
+    RECT bar{};
+    GetWindowRect(Bar(), &bar);
+    EXPECT_EQ(bar.bottom - bar.top, made.GetHeight()) << "the bar's height at the new scale";
+}
+
+// The window's own icons at its scale: the system's icon sizes there, the resource's form the
+// system picks for each (LoadImage from res/velmor.ico at that size), and again after a change
+// of scale. GetSystemMetrics would give the system's sizes, not the window's.
+TEST_F(MainFrame, IconsAreAtTheWindowsScale)
+{
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const std::wstring file = std::wstring(VELMOR_RES_DIR_W) + L"/velmor.ico";
+    struct Case
+    {
+        const char* name;
+        WPARAM which;
+        int size96;
+    };
+    const Case cases[] = {{"ICON_BIG", ICON_BIG, 32}, {"ICON_SMALL", ICON_SMALL, 16}};
+    const UINT scales[] = {other, start};
+    for (UINT dpi : scales)
+    {
+        const RECT suggested{40, 30, 40 + AfxScaleForDpi(120, dpi), 30 + AfxScaleForDpi(180, dpi)};
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        for (const Case& k : cases)
+        {
+            SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(dpi) + " DPI");
+            const int size = AfxScaleForDpi(k.size96, dpi);
+            auto icon = reinterpret_cast<HICON>(SendMessageW(m_frame, WM_GETICON, k.which, 0));
+            ASSERT_NE(icon, nullptr);
+            ICONINFO info{};
+            ASSERT_TRUE(GetIconInfo(icon, &info));
+            BITMAP bm{};
+            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            EXPECT_EQ(bm.bmWidth, size) << "the icon's width";
+            HICON expected =
+                static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+            ASSERT_NE(expected, nullptr) << Narrow(file);
+            EXPECT_TRUE(bm.bmWidth == size && IconPixels(icon, size) == IconPixels(expected, size))
+                << "differs from velmor.ico at " << size << " pixels";
+            DestroyIcon(expected);
         }
     }
 }

@@ -245,6 +245,9 @@ TEST(Strings, FileErrorsNameThePath)
         {ERROR_SHARING_VIOLATION, L"A sharing violation occurred while accessing C:\\a b\\x.txt."},
         {ERROR_PATH_NOT_FOUND, L"C:\\a b\\x.txt contains an invalid path."},
         {ERROR_DISK_FULL, L"Disk full while accessing C:\\a b\\x.txt."},
+        {ERROR_DISK_QUOTA_EXCEEDED, L"Disk full while accessing C:\\a b\\x.txt."},
+        {ERROR_FILE_READ_ONLY, L"Access to C:\\a b\\x.txt was denied."},
+        {ERROR_VIRUS_INFECTED, L"Access to C:\\a b\\x.txt was denied."},
         {ERROR_LOCK_VIOLATION, L"A locking violation occurred while accessing C:\\a b\\x.txt."},
         // Network shares and removable drives.
         {ERROR_BAD_NET_NAME, L"C:\\a b\\x.txt contains an invalid path."},
@@ -560,6 +563,13 @@ TEST_F(StatusBar, FollowsAChangeOfScale)
     ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
     const UINT start = AfxGetSystemDpi();
     const int height = bar.GetHeight(), cap = bar.m_panes[1].cxText, scrl = bar.m_panes[3].cxText;
+    // What NUM's pane holds besides its text: its edges and margins, which scale with the bar.
+    auto numFrame = [&] {
+        int edges[4] = {};
+        SendMessageW(bar.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+        return edges[2] - edges[1] - bar.m_panes[2].cxText;
+    };
+    const int startFrame = numFrame();
     auto fontHeight = [&] {
         LOGFONTW lf{};
         auto font = reinterpret_cast<HFONT>(SendMessageW(bar.m_hWnd, WM_GETFONT, 0, 0));
@@ -575,6 +585,8 @@ TEST_F(StatusBar, FollowsAChangeOfScale)
     EXPECT_GT(bar.GetHeight(), height * 3 / 2) << "the bar's height at twice the scale";
     EXPECT_GT(bar.m_panes[1].cxText, cap * 3 / 2) << "CAP measured in the larger font";
     EXPECT_GT(bar.m_panes[3].cxText, scrl * 3 / 2) << "SCRL measured in the larger font";
+    EXPECT_GE(numFrame(), startFrame + 6)
+        << "NUM's edges and margins at twice the scale, " << startFrame << " pixels at the start's";
 
     const int twice = bar.GetHeight();
     bar.SetDpi(2 * start);

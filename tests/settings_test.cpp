@@ -14,6 +14,7 @@
 #include "../res/resource.h"
 #include "../view/VelmorView.h"
 #include "driver/driver.h"
+#include "narrow.h"
 
 namespace {
 
@@ -114,6 +115,27 @@ protected:
         return faults.str();
     }
 
+    // What is wrong with the frame's height, empty when nothing is: the design's with the board's
+    // 96 units in the view, or more with not one pixel of the view to spare.
+    std::string HeightFault(const RECT& design) const
+    {
+        RECT frame, view;
+        GetWindowRect(m_hFrame, &frame);
+        GetClientRect(m_view, &view);
+        // The board's 96 units at the scale: the test's own copy of the design's extent.
+        const int need = (96 * static_cast<int>(AfxGetSystemDpi()) + 95) / 96;
+        const int height = frame.bottom - frame.top, designHeight = design.bottom - design.top;
+        std::ostringstream fault;
+        if (height < designHeight)
+            fault << "the frame is " << height << " high, below the design's " << designHeight;
+        else if (view.bottom < need)
+            fault << "the view's " << view.bottom << " pixels cut the board's " << need;
+        else if (height > designHeight && view.bottom != need)
+            fault << "the frame grew to " << height << ", more than the board's " << need << " needs (the view has "
+                  << view.bottom << ")";
+        return fault.str();
+    }
+
     static int Height(HWND hwnd)
     {
         RECT rc;
@@ -204,7 +226,9 @@ TEST_F(SystemSettings, ABiggerStatusFontGrowsTheBarInsideTheSameFrame)
         RECT frame;
         GetWindowRect(m_hFrame, &frame);
         EXPECT_EQ(frame.right - frame.left, frame0.right - frame0.left) << k.how << ": the frame's width";
-        EXPECT_EQ(frame.bottom - frame.top, frame0.bottom - frame0.top) << k.how << ": the frame's height";
+        // The frame keeps its height while the view still holds the board, and otherwise grows
+        // by just what the board needs.
+        EXPECT_EQ(HeightFault(frame0), "") << k.how;
         EXPECT_EQ(LayoutFault(), "") << k.how;
         const std::vector<int> widths = KeyPaneWidths();
         ASSERT_EQ(widths.size(), 3u) << k.how;
@@ -232,6 +256,46 @@ TEST_F(SystemSettings, ABiggerStatusFontGrowsTheBarInsideTheSameFrame)
         EXPECT_EQ(Height(m_bar), height0) << k.how << ": the bar's height once the font is back";
         EXPECT_EQ(KeyPaneWidths(), widths0) << k.how << ": the key panes once the font is back";
         EXPECT_EQ(LayoutFault(), "") << k.how << ", once the font is back";
+        EXPECT_EQ(Height(m_hFrame), frame0.bottom - frame0.top)
+            << k.how << ": the frame's height once the font is back";
+    }
+}
+
+// Windows 10 and 11 broadcast WM_SETTINGCHANGE with no parameter for locale, environment, policy
+// and colour-set changes, often; those change nothing the frame lays out with, so they bring no
+// new font, no new frame and no repaint. "WindowMetrics" and no section at all do.
+TEST_F(SystemSettings, BroadcastsThatChangeNothingOfOursAreIgnored)
+{
+    struct Case
+    {
+        const wchar_t* section;
+        bool follows;
+    };
+    const Case cases[] = {
+        {L"intl", false},         {L"Environment", false}, {L"Policy", false}, {L"ImmersiveColorSet", false},
+        {L"WindowMetrics", true}, {nullptr, true},
+    };
+    for (const Case& k : cases)
+    {
+        const std::string name = k.section ? Narrow(k.section) : std::string("no section");
+        drv::Pump(50);
+        g_sent.clear();
+        const auto font = SendMessageW(m_bar, WM_GETFONT, 0, 0);
+        SendMessageW(m_hFrame, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(k.section));
+        const bool newFont = SendMessageW(m_bar, WM_GETFONT, 0, 0) != font;
+        if (k.follows)
+        {
+            EXPECT_TRUE(newFont) << name << ": the bar did not take the status font again";
+            EXPECT_GT(Sent(m_view, WM_PAINT), 0) << name << ": the view was not repainted";
+        }
+        else
+        {
+            EXPECT_FALSE(newFont) << name << ": the bar took a new font";
+            EXPECT_EQ(Sent(m_view, WM_PAINT), 0) << name << ": the view was repainted";
+            EXPECT_EQ(Sent(m_bar, WM_PAINT), 0) << name << ": the bar was repainted";
+            EXPECT_EQ(Sent(m_hFrame, WM_NCCALCSIZE), 0) << name << ": the frame was recomputed";
+        }
+        EXPECT_EQ(LayoutFault(), "") << name;
     }
 }
 

@@ -63,7 +63,7 @@ add_dependencies(velmor_tests velmor)
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
   tests/e2e/soak_test.cpp tests/e2e/dpi_test.cpp tests/e2e/metrics_test.cpp tests/e2e/files_windows_test.cpp
-  tests/driver/file_dialogs.cpp)
+  tests/e2e/show_state_test.cpp tests/e2e/larger_text_test.cpp tests/driver/file_dialogs.cpp)
 velmor_test_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
                                               VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
@@ -100,11 +100,17 @@ if(VELMOR_RUN_UNDER_WINE)
   # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
   # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
   # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
-  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*")
-  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:-Window.AboutBox")
+  set(VELMOR_METRICS_SUITES_96 "Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*")
+  set(VELMOR_METRICS_SUITES_144 "Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*:-Window.AboutBox")
   foreach(dpi 96 144)
     velmor_wine_test(end_to_end_windows_metrics${dpi} PROGRAM velmor_e2e FILTER ${VELMOR_METRICS_SUITES_${dpi}}
                      BOX --dpi ${dpi} --metrics windows TIMEOUT 900)
+  endforeach()
+  # Larger text (tools/wine-box.sh --metrics larger-text), at 100 % and 150 %: the frame grows
+  # by the least that lets the view hold the board, which is whole and plays.
+  foreach(dpi 96 144)
+    velmor_wine_test(end_to_end_larger_text${dpi} PROGRAM velmor_e2e FILTER LargerText.*
+                     BOX --dpi ${dpi} --metrics larger-text TIMEOUT 600)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible

@@ -364,4 +364,60 @@ TEST_F(BarAtScale, TakesItsScaleAtCreationInTheFontItDrawsWith)
                 << Narrow(bar->m_panes[i].strText.c_str()) << " measured in another font than the control's";
 }
 
+// ShowWindow maximises even a frame without a maximise box, and SW_SHOWDEFAULT takes the start-up
+// info's state: a frame that cannot be maximised starts normal; minimised starts stay so.
+TEST(FixedFrame, TheFirstShowState)
+{
+    constexpr DWORD kFixed = WS_SYSMENU | WS_MINIMIZEBOX, kSizable = WS_OVERLAPPEDWINDOW;
+    struct Case
+    {
+        const char* name;
+        int show;
+        DWORD style;
+        int startup;  // the start-up info's state, or -1 for none
+        int want;
+    };
+    const Case cases[] = {
+        {"maximised (SW_MAXIMIZE is the same value)", SW_SHOWMAXIMIZED, kFixed, SW_SHOWMAXIMIZED, SW_SHOWNORMAL},
+        {"the default, with a maximised start-up", SW_SHOWDEFAULT, kFixed, SW_SHOWMAXIMIZED, SW_SHOWNORMAL},
+        {"the default, with no start-up state", SW_SHOWDEFAULT, kFixed, -1, SW_SHOWNORMAL},
+        {"the default, with a minimised start-up", SW_SHOWDEFAULT, kFixed, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
+        {"minimised", SW_SHOWMINIMIZED, kFixed, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},
+        {"minimised, not activated", SW_SHOWMINNOACTIVE, kFixed, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
+        {"minimise", SW_MINIMIZE, kFixed, SW_MINIMIZE, SW_MINIMIZE},
+        {"normal", SW_SHOWNORMAL, kFixed, -1, SW_SHOWNORMAL},
+        {"maximised, a frame that can be", SW_SHOWMAXIMIZED, kSizable, SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CFrameWnd::FirstShowState(k.show, k.style, k.startup), k.want) << k.name;
+}
+
+// WM_SETTINGCHANGE with no parameter names what changed in its section; the frame lays itself out
+// again only for what can alter its fonts, metrics or colours.
+TEST(SettingChange, OnlyChangesOfFontsMetricsOrColoursCount)
+{
+    struct Case
+    {
+        UINT flags;
+        const wchar_t* section;
+        BOOL counts;
+    };
+    const Case cases[] = {
+        {SPI_SETNONCLIENTMETRICS, nullptr, TRUE},
+        {SPI_SETHIGHCONTRAST, nullptr, TRUE},
+        {0, nullptr, TRUE},
+        {0, L"WindowMetrics", TRUE},
+        {0, L"windowmetrics", TRUE},
+        {0, L"intl", FALSE},
+        {0, L"Environment", FALSE},
+        {0, L"Policy", FALSE},
+        {0, L"ImmersiveColorSet", FALSE},
+        {SPI_SETDESKWALLPAPER, nullptr, FALSE},
+        {SPI_SETWORKAREA, nullptr, FALSE},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CFrameWnd::SettingChangeAltersMetrics(k.flags, k.section), k.counts)
+            << "flags " << k.flags << ", section " << (k.section ? Narrow(k.section) : "none");
+}
+
 }  // namespace

@@ -2,23 +2,25 @@
 # Runs a command in surroundings of its own, made for it and taken down after it, so that
 # runs side by side (the test entries, a make run beside a make test) never share a display,
 # a pointer, a wineserver, a desktop or a registry.
-# Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows]] [--] COMMAND [ARGS...]
+# Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics PROFILE]] [--] COMMAND [ARGS...]
 #   --display   a virtual X display of its own
 #   --prefix    a copy of the Wine prefix BASE (made first if missing), which the command finds
 #               in VELMOR_WINEPREFIX and tools/wine-run.sh honours; whatever the command
 #               changes in it (the system's colours and fonts, an install) goes with the copy
 #   --dpi       the copy's screen scale, as Wine's LogPixels: 120 is 125 %, 144 is 150 %,
 #               192 is 200 %; the command finds it in VELMOR_TEST_DPI
-#   --metrics windows
-#               the copy's window metrics are a newer Windows' instead of Wine's own, so that
-#               the frame meets a minimum tracking size above its width, as on Windows 10 and
-#               11; the command finds VELMOR_TEST_METRICS=windows
+#   --metrics   the copy's window metrics are a profile's instead of Wine's own, which the
+#               command finds in VELMOR_TEST_METRICS:
+#     windows       a newer Windows', so that the frame meets a minimum tracking size above
+#                   its width, as on Windows 10 and 11;
+#     larger-text   those with Windows' text made larger, so that the design's frame leaves
+#                   its view too little room for the board
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-env.sh"
 
 usage() {
-    echo "usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows]] [--] COMMAND [ARGS...]" >&2
+    echo "usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows|larger-text]] [--] COMMAND [ARGS...]" >&2
     exit 2
 }
 
@@ -42,7 +44,7 @@ case $dpi in
     *[!0-9]*) echo "wine-box: the DPI must be a number, not '$dpi'" >&2; exit 2 ;;
 esac
 case $metrics in
-    '' | windows) ;;
+    '' | windows | larger-text) ;;
     *) echo "wine-box: no window metrics named '$metrics'" >&2; exit 2 ;;
 esac
 if [ -z "$base" ] && [ -n "$dpi$metrics" ]; then
@@ -112,7 +114,7 @@ if [ -n "$base" ]; then
         reg 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi"
         export VELMOR_TEST_DPI="$dpi"
     fi
-    if [ "$metrics" = windows ]; then
+    if [ -n "$metrics" ]; then
         key='HKCU\Control Panel\Desktop\WindowMetrics'
         # The registry holds them as twips, negative: -15 is one pixel at 96 DPI, and the
         # system scales them to the screen's scale itself.
@@ -128,8 +130,32 @@ if [ -n "$base" ]; then
         # The 4-pixel padded border that Windows Vista and later add around a frame's border:
         # Windows 10 and 11's default. Wine's own default is 0.
         reg "$key" /v PaddedBorderWidth /t REG_SZ /d -60
-        export VELMOR_TEST_METRICS=windows
     fi
+    if [ "$metrics" = larger-text ]; then
+        # Windows' Text size setting (Settings > Accessibility > Text size; "Make text bigger"
+        # in Windows 10) at 150 % enlarges the system's fonts by half, and the caption and the
+        # menu bar grow with their text. Each value is Windows 10 and 11's default above, or
+        # its 9-point font, made half as large again.
+        # Fonts: a LOGFONTW, in pixels at 96 DPI, negative for the character height: -18 is
+        # 13.5 points, one and a half times the -12 (9 points) that Windows keeps under this key.
+        # Normal weight, the default character set, ClearType quality; Tahoma, the face Wine
+        # ships for the system's fonts, in place of Windows' Segoe UI.
+        face=5400610068006f006d006100
+        logfont=eeffffff000000000000000000000000900100000000000100000500$face
+        while [ ${#logfont} -lt 184 ]; do logfont=${logfont}00; done
+        for font in CaptionFont SmCaptionFont MenuFont StatusFont MessageFont IconFont; do
+            reg "$key" /v "$font" /t REG_BINARY /d "$logfont"
+        done
+        # 33-pixel captions, 1.5 times the 22 above, to hold the larger caption font.
+        reg "$key" /v CaptionHeight /t REG_SZ /d -495
+        reg "$key" /v SmCaptionHeight /t REG_SZ /d -495
+        # 29-pixel menu bar and menu buttons, 1.5 times the 19 above (rounded up), for the
+        # larger menu font.
+        reg "$key" /v MenuHeight /t REG_SZ /d -435
+        reg "$key" /v MenuWidth /t REG_SZ /d -435
+        # Text size leaves the caption buttons' width and the borders as they are.
+    fi
+    [ -z "$metrics" ] || export VELMOR_TEST_METRICS="$metrics"
     # The settings are on disk before the command's first program reads them.
     [ -z "$dpi$metrics" ] || wine_server_stopped "$run" "wine-box, after the prefix's settings" || fail "the settings were not saved"
 fi

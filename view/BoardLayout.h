@@ -9,6 +9,21 @@
 // The centre of a client area of the given size: integer halves, rounded down.
 inline POINT BoardCentre(int nClientWidth, int nClientHeight) { return POINT{nClientWidth / 2, nClientHeight / 2}; }
 
+// The least client area, in units, that holds the whole board around its centre: twice the
+// farther of its two edges from the centre, each way.
+constexpr int BoardExtent(const int (&nOffset)[kCellCount])
+{
+    int nFar = 0;
+    for (int n : nOffset)
+    {
+        nFar = n < 0 && -n > nFar ? -n : nFar;
+        nFar = n + kImageSize > nFar ? n + kImageSize : nFar;
+    }
+    return 2 * nFar;
+}
+inline constexpr int kBoardWidth = BoardExtent(g_nCellX);
+inline constexpr int kBoardHeight = BoardExtent(g_nCellY);
+
 // The board is laid out, drawn and hit-tested in pixels at 96 dots per inch ("units");
 // at other scales only the finished picture is enlarged.
 constexpr UINT kBoardDpi = 96;

@@ -35,6 +35,14 @@ void CVelmorView::OnDraw(HDC hDC)
         DrawBoardScaled(hDC, rc.right, rc.bottom, nDpi, pDoc->m_nBoard, theApp.m_hTileIcon);
 }
 
+SIZE CVelmorView::GetMinimumSize() const
+{
+    // The client area in board units is the pixels' units rounded down, so the board's extent
+    // needs the first pixel of the unit past it.
+    const UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    return SIZE{FromBoardUnits(kBoardWidth, nDpi), FromBoardUnits(kBoardHeight, nDpi)};
+}
+
 int CVelmorView::HitTest(int x, int y) const
 {
     RECT rc;

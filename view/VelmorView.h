@@ -13,6 +13,8 @@ class CVelmorView : public CView
 public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(HDC hDC) override;
+    // The whole board, at the window's scale.
+    SIZE GetMinimumSize() const override;
 
     CVelmorDoc* GetDocument() const { return static_cast<CVelmorDoc*>(m_pDocument); }
     // The cell under a point of the client area (screen pixels at the window's scale), or -1.

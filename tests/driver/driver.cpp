@@ -212,12 +212,17 @@ bool OneButton(HWND hwnd, POINT client, int button, bool up)
 }  // namespace
 
 Process Process::Start(const std::wstring& exePath, const std::vector<std::wstring>& args, const std::wstring& workDir,
-                       bool suspended)
+                       bool suspended, int showWindow)
 {
     Process p;
     std::wstring cmd = CommandLine(exePath, args);
     STARTUPINFOW si{};
     si.cb = sizeof si;
+    if (showWindow >= 0)
+    {
+        si.dwFlags |= STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(showWindow);
+    }
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(exePath.c_str(), cmd.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))

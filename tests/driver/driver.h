@@ -28,8 +28,10 @@ public:
 
     // On failure the result has Pid() == 0 and Error() holds GetLastError(). A process started
     // suspended runs nothing of its own until Resume, so a watch set on it first misses nothing.
+    // A showWindow of 0 or more is handed over in the start-up info (STARTF_USESHOWWINDOW), as
+    // a shortcut's "Run" setting or start /max hands it.
     static Process Start(const std::wstring& exePath, const std::vector<std::wstring>& args,
-                         const std::wstring& workDir = L"", bool suspended = false);
+                         const std::wstring& workDir = L"", bool suspended = false, int showWindow = -1);
 
     Process() = default;
     Process(Process&& other) noexcept;

@@ -272,11 +272,11 @@ static std::wstring ExePath()
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring(VELMOR_EXE_PATH);
 }
 
-bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, bool suspended)
+bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, bool suspended, int showWindow)
 {
     m_frame = nullptr;
     m_sentinelFrom = -1;
-    m_process = drv::Process::Start(ExePath(), args, L"", suspended && !expectWindow);
+    m_process = drv::Process::Start(ExePath(), args, L"", suspended && !expectWindow, showWindow);
     if (m_process.Pid() == 0)
         return false;
     if (!expectWindow)

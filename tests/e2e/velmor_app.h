@@ -74,7 +74,9 @@ public:
     // Starts the program; Frame() is null if no main window appeared. Without expectWindow it
     // returns once the process exists, suspended if asked, for a drv::WindowWatch to be set
     // on it before Process().Resume().
-    bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true, bool suspended = false);
+    // A showWindow of 0 or more is the show state handed over in the start-up info.
+    bool Start(const std::vector<std::wstring>& args = {}, bool expectWindow = true, bool suspended = false,
+               int showWindow = -1);
     ~Velmor();
 
     drv::Process& Process() { return m_process; }
