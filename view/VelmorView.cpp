@@ -14,6 +14,8 @@ BEGIN_MESSAGE_MAP(CVelmorView, CView)
     afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
     // Not input: the view answering the system when assistive technology asks for the board.
     afx::OnWmGetObject<&CVelmorView::OnGetObject>(),
+    // The framework's paint, then news for assistive clients where the board has moved.
+    afx::OnWmPaint<&CVelmorView::OnPaint>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -33,6 +35,15 @@ void CVelmorView::OnDraw(HDC hDC)
         DrawBoard(hDC, rc.right, rc.bottom, pDoc->m_nBoard, theApp.m_hTileIcon);
     else
         DrawBoardScaled(hDC, rc.right, rc.bottom, nDpi, pDoc->m_nBoard, theApp.m_hTileIcon);
+}
+
+// Once the board is drawn at its new place, a client's highlight can follow it there.
+void CVelmorView::OnPaint()
+{
+    CView::OnPaint();
+    RECT rc;
+    GetClientRect(&rc);
+    NotifyBoardPainted(m_hWnd, SIZE{rc.right, rc.bottom}, AfxGetWindowDpi(m_hWnd));
 }
 
 int CVelmorView::HitTest(int x, int y) const

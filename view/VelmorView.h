@@ -29,6 +29,7 @@ public:
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
     LRESULT OnGetObject(WPARAM wParam, DWORD dwObjectId);
+    void OnPaint();
 };
 
 #endif
