@@ -83,9 +83,9 @@ if(VELMOR_RUN_UNDER_WINE)
 endif()
 
 # The board for assistive technology: its objects and events read from the test's own process
-# as a screen reader reads them (end_to_end, and again at 200 %), the view's answer in the
-# unit tests, and the frame's following of the system's colours and fonts in a program of
-# its own, run in a prefix of its own, since those settings are stored in the prefix.
+# as a screen reader reads them (end_to_end, and again at 150 % and 200 %), the view's answer
+# in the unit tests, and the frame's following of the system's colours and fonts in a program
+# of its own, run in a prefix of its own, since those settings are stored in the prefix.
 target_sources(velmor_e2e PRIVATE tests/e2e/access_test.cpp tests/driver/access.cpp)
 target_link_libraries(velmor_e2e PRIVATE oleacc ole32 oleaut32)
 target_sources(velmor_tests PRIVATE tests/access_unit_test.cpp)
@@ -95,11 +95,14 @@ add_executable(velmor_settings_tests tests/settings_test.cpp tests/driver/driver
 velmor_flags(velmor_settings_tests)
 target_link_libraries(velmor_settings_tests PRIVATE velmor_core gtest_main psapi advapi32)
 if(VELMOR_RUN_UNDER_WINE)
-  add_test(NAME end_to_end_access_dpi192
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix 192
-                   ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-                   $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Access.*)
-  set_tests_properties(end_to_end_access_dpi192 PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  # At 150 % a unit is one or two screen pixels, unevenly; at 200 % always two.
+  foreach(dpi 144 192)
+    add_test(NAME end_to_end_access_dpi${dpi}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-dpi.sh ${CMAKE_BINARY_DIR}/wineprefix ${dpi}
+                     ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                     $<TARGET_FILE:velmor_e2e> --gtest_brief=1 --gtest_filter=Access.*)
+    set_tests_properties(end_to_end_access_dpi${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  endforeach()
   add_test(NAME system_settings
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-own-prefix.sh ${CMAKE_BINARY_DIR}/wineprefix
                    ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
