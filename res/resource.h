@@ -43,6 +43,15 @@
 #define IDC_ABOUT_ICON   130
 #define IDC_ABOUT_NOTICE 3
 
+// What assistive technology reads of the board (view/BoardAccessible.cpp)
+#define IDS_ACC_BOARD       1024
+#define IDS_ACC_BOARD_PLACE 1025
+#define IDS_ACC_BLANK       1026
+#define IDS_ACC_TILE        1027
+#define IDS_ACC_PLACE_UP    1028
+#define IDS_ACC_PLACE_DOWN  1029
+#define IDS_ACC_SLIDE       1030
+
 // Commands
 #define ID_SCRAMBLE     32771
 #define ID_INSTRUCTIONS 32772

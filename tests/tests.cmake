@@ -127,9 +127,9 @@ if(VELMOR_RUN_UNDER_WINE)
 endif()
 
 # The board for assistive technology: its objects and events read from the test's own process
-# as a screen reader reads them (end_to_end, and again at 200 %), the view's answer in the
-# unit tests, and the frame's following of the system's colours and fonts in a program of
-# its own, run in a prefix of its own, since those settings are stored in the prefix.
+# as a screen reader reads them (end_to_end, and again at 150 % and 200 %), the view's answer
+# in the unit tests, and the frame's following of the system's colours and fonts in a program
+# of its own, run in a prefix of its own, since those settings are stored in the prefix.
 target_sources(velmor_e2e PRIVATE tests/e2e/access_test.cpp tests/driver/access.cpp)
 target_link_libraries(velmor_e2e PRIVATE oleacc ole32 oleaut32)
 target_sources(velmor_tests PRIVATE tests/access_unit_test.cpp)
@@ -139,7 +139,10 @@ add_executable(velmor_settings_tests tests/settings_test.cpp $<TARGET_OBJECTS:ve
 velmor_test_flags(velmor_settings_tests)
 target_link_libraries(velmor_settings_tests PRIVATE velmor_core velmor_test_driver gtest_main)
 if(VELMOR_RUN_UNDER_WINE)
-  velmor_wine_test(end_to_end_access_dpi192 PROGRAM velmor_e2e FILTER Access.* BOX --dpi 192 TIMEOUT 600)
+  # At 150 % a unit is one or two screen pixels, unevenly; at 200 % always two.
+  foreach(dpi 144 192)
+    velmor_wine_test(end_to_end_access_dpi${dpi} PROGRAM velmor_e2e FILTER Access.* BOX --dpi ${dpi} TIMEOUT 600)
+  endforeach()
   # The settings it changes are stored in the entry's own copy of the prefix, and go with it.
   velmor_wine_test(system_settings PROGRAM velmor_settings_tests TIMEOUT 300)
 endif()

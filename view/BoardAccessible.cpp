@@ -6,7 +6,8 @@
 #include <oleacc.h>
 
 #include "../model/VelmorDoc.h"
-#include "BoardGeometry.h"
+#include "../res/resource.h"
+#include "BoardLayout.h"
 #include "VelmorView.h"
 
 namespace {
@@ -72,18 +73,7 @@ constexpr int kRowLength[kRowCount] = {3, 5, 5};
 
 int RowOf(int nCell) { return nCell < kRowFirst[1] ? 0 : nCell < kRowFirst[2] ? 1 : 2; }
 
-// The cell across the base of nCell: below an up cell, above a down one; -1 where the
-// base is the board's edge.
-int AcrossTheBase(int nCell)
-{
-    for (const auto& edge : kBoardEdges)
-        for (int i = 0; i < 2; ++i)
-            if (edge[i] == nCell && RowOf(edge[1 - i]) != RowOf(nCell))
-                return edge[1 - i];
-    return -1;
-}
-
-// The cell that accNavigate reaches from nCell, or -1.
+// The cell that accNavigate reaches from nCell in one of the directions between siblings, or -1.
 int NavigateFrom(int nCell, long nDir)
 {
     int nRow = RowOf(nCell);
@@ -94,8 +84,10 @@ int NavigateFrom(int nCell, long nDir)
     case NAVDIR_PREVIOUS: return nCell - 1;
     case NAVDIR_LEFT: return nCell > nFirst ? nCell - 1 : -1;
     case NAVDIR_RIGHT: return nCell < nLast ? nCell + 1 : -1;
-    case NAVDIR_UP: return CellPointsDown(nCell) ? AcrossTheBase(nCell) : -1;
-    case NAVDIR_DOWN: return CellPointsDown(nCell) ? -1 : AcrossTheBase(nCell);
+    // The navigation constants define these as the sibling located above or below: the cell
+    // drawn there, whether or not it shares an edge with this one.
+    case NAVDIR_UP: return CellDrawnAbove(nCell);
+    case NAVDIR_DOWN: return CellDrawnBelow(nCell);
     }
     return -1;
 }
@@ -106,7 +98,10 @@ void SetChild(VARIANT* pVar, LONG nChild)
     pVar->lVal = nChild;
 }
 
-void SetEmpty(VARIANT* pVar) { pVar->vt = VT_EMPTY; }
+// What an out parameter holds when a call gives nothing back in it.
+void Clear(BSTR* p) { *p = nullptr; }
+void Clear(VARIANT* p) { p->vt = VT_EMPTY; }
+void Clear(IDispatch** p) { *p = nullptr; }
 
 // The board and its 13 cells, child ID cell + 1. It holds only its view's window handle and
 // finds the view through it at every call, so once that window is gone every call fails.
@@ -139,7 +134,9 @@ public:
         return static_cast<ULONG>(cRef);
     }
 
-    // No type information: clients call the IAccessible methods directly.
+    // No type information: clients call the IAccessible methods directly. "Dual Interfaces:
+    // IAccessible and IDispatch" lets the other three answer E_NOTIMPL once their out
+    // parameters are initialised.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override
     {
         if (!pctinfo)
@@ -147,10 +144,27 @@ public:
         *pctinfo = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override
     {
+        if (ppTInfo)
+            *ppTInfo = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT cNames, LCID, DISPID* rgDispId) override
+    {
+        for (UINT i = 0; rgDispId && i < cNames; ++i)
+            rgDispId[i] = DISPID_UNKNOWN;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* pVarResult,
+                                     EXCEPINFO* pExcepInfo, UINT* puArgErr) override
+    {
+        if (pVarResult)
+            Clear(pVarResult);
+        if (pExcepInfo)
+            *pExcepInfo = EXCEPINFO{};
+        if (puArgErr)
+            *puArgErr = 0;
         return E_NOTIMPL;
     }
 
@@ -177,86 +191,62 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT varChild, IDispatch** ppdispChild) override
     {
-        if (!ppdispChild)
-            return E_POINTER;
-        *ppdispChild = nullptr;
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(ppdispChild, varChild, &nCell); FAILED(hr))
             return hr;
         // The cells are simple elements, known by their child IDs alone.
         return nCell < 0 ? E_INVALIDARG : S_FALSE;
     }
+    // Short, so that voice control's "click Tile 7" names the cell as it is read.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT varChild, BSTR* pszName) override
     {
-        if (!pszName)
-            return E_POINTER;
-        *pszName = nullptr;
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(pszName, varChild, &nCell); FAILED(hr))
             return hr;
         if (nCell < 0)
-            return String(L"Board", pszName);
+            return String(IDS_ACC_BOARD, pszName);
         int nTile = View()->GetDocument()->m_nBoard[nCell];
-        if (nTile == 0)
-            return String(L"Blank", pszName);
-        wchar_t sz[16];
-        wsprintfW(sz, L"Tile %d", nTile);
-        return String(sz, pszName);
+        return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Formatted(pszName, IDS_ACC_TILE, nTile);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT varChild, BSTR* pszValue) override
     {
         return NoString(varChild, pszValue);
     }
-    // Where a cell lies, which a reader says after its name: "Row 2 of 3, place 4 of 5, points down".
+    // Where a cell lies, "Row 2 of 3, place 4 of 5, points down", for the readers that speak an
+    // object's description through Active Accessibility itself. UI Automation has no such
+    // property ("Description Property"), so the place is the help text as well.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT varChild, BSTR* pszDescription) override
     {
-        if (!pszDescription)
-            return E_POINTER;
-        *pszDescription = nullptr;
-        int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
-            return hr;
-        if (nCell < 0)
-            return String(L"Thirteen triangular cells: a row of 3 above two rows of 5", pszDescription);
-        int nRow = RowOf(nCell);
-        wchar_t sz[64];
-        wsprintfW(sz, L"Row %d of %d, place %d of %d, points %s", nRow + 1, kRowCount, nCell - kRowFirst[nRow] + 1,
-                  kRowLength[nRow], CellPointsDown(nCell) ? L"down" : L"up");
-        return String(sz, pszDescription);
+        return Place(varChild, pszDescription);
     }
+    // The place again: "Appendix G: Active Accessibility Bridge to UI Automation" pairs
+    // get_accHelp with UI Automation's HelpText, and the proxy gives it to UI Automation
+    // clients, Narrator among them, as the element's help text.
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT varChild, BSTR* pszHelp) override { return Place(varChild, pszHelp); }
     // A group, not a table: the rows differ in length and the cells interlock, so there are
     // no columns for a reader's table commands to follow. The cells are buttons: a press is
     // what a tile takes, and buttons are what voice control offers to click.
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT varChild, VARIANT* pvarRole) override
     {
-        if (!pvarRole)
-            return E_POINTER;
-        SetEmpty(pvarRole);
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(pvarRole, varChild, &nCell); FAILED(hr))
             return hr;
         SetChild(pvarRole, nCell < 0 ? ROLE_SYSTEM_GROUPING : ROLE_SYSTEM_PUSHBUTTON);
         return S_OK;
     }
-    // A cell whose tile cannot slide now is unavailable, as a button that does nothing is.
+    // The board takes the keyboard focus (accSelect gives it); the cells never do, as the game
+    // has no keys for moves. A cell whose tile cannot slide now is unavailable, as a button
+    // that does nothing is.
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT varChild, VARIANT* pvarState) override
     {
-        if (!pvarState)
-            return E_POINTER;
-        SetEmpty(pvarState);
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(pvarState, varChild, &nCell); FAILED(hr))
             return hr;
         LONG nState = 0;
         if (nCell < 0)
         {
             nState = STATE_SYSTEM_FOCUSABLE;
-            if (GetFocus() == m_hView)
+            if (HasFocus())
                 nState |= STATE_SYSTEM_FOCUSED;
             if (!IsWindowVisible(m_hView))
                 nState |= STATE_SYSTEM_INVISIBLE;
@@ -267,10 +257,6 @@ public:
         }
         SetChild(pvarState, nState);
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT varChild, BSTR* pszHelp) override
-    {
-        return NoString(varChild, pszHelp);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* pszHelpFile, VARIANT, long* pidTopic) override
     {
@@ -285,43 +271,57 @@ public:
     {
         return NoString(varChild, pszKeyboardShortcut);
     }
+    // The get_accFocus page: S_FALSE while the board's window is not the foreground window;
+    // else the board itself when the view has the focus, and VT_EMPTY when it lies elsewhere.
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* pvarChild) override
     {
         if (!pvarChild)
             return E_POINTER;
-        SetEmpty(pvarChild);
+        Clear(pvarChild);
         if (!View())
             return E_FAIL;
-        if (GetFocus() != m_hView)
+        if (!InForeground())
             return S_FALSE;
-        SetChild(pvarChild, CHILDID_SELF);
+        if (GetFocus() == m_hView)
+            SetChild(pvarChild, CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* pvarChildren) override
     {
         if (!pvarChildren)
             return E_POINTER;
-        SetEmpty(pvarChildren);
+        Clear(pvarChildren);
         return View() ? DISP_E_MEMBERNOTFOUND : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT varChild, BSTR* pszDefaultAction) override
     {
-        if (!pszDefaultAction)
-            return E_POINTER;
-        *pszDefaultAction = nullptr;
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(pszDefaultAction, varChild, &nCell); FAILED(hr))
             return hr;
         if (nCell < 0 || !View()->CanSlide(nCell))
             return S_FALSE;
-        return String(L"Slide", pszDefaultAction);
+        return String(IDS_ACC_SLIDE, pszDefaultAction);
     }
-    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT varChild) override
+    // The board's focus: "every object that can take the keyboard focus supports
+    // SELFLAG_TAKEFOCUS" (accSelect), and the SELFLAG constants let it take effect only where the
+    // object's parent already has the focus, here the game's frame as the foreground window.
+    // Nothing on the board can be selected, and the cells take no focus.
+    HRESULT STDMETHODCALLTYPE accSelect(long flagsSelect, VARIANT varChild) override
     {
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        return FAILED(hr) ? hr : DISP_E_MEMBERNOTFOUND;
+        if (HRESULT hr = Resolve(varChild, &nCell); FAILED(hr))
+            return hr;
+        if (nCell >= 0)
+            return DISP_E_MEMBERNOTFOUND;
+        if (flagsSelect & ~SELFLAG_TAKEFOCUS)
+            return E_INVALIDARG;
+        if (flagsSelect == SELFLAG_NONE)
+            return S_OK;
+        HWND hFrame = GetAncestor(m_hView, GA_ROOT);
+        if (!InForeground() || !IsWindowEnabled(hFrame))
+            return S_FALSE;
+        SetFocus(m_hView);
+        return GetFocus() == m_hView ? S_OK : S_FALSE;
     }
     // In screen pixels: the view's client area for the board, and for a cell the square that
     // its image is drawn in, enlarged as drawn at the window's scale.
@@ -332,8 +332,7 @@ public:
             return E_POINTER;
         *pxLeft = *pyTop = *pcxWidth = *pcyHeight = 0;
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Resolve(varChild, &nCell); FAILED(hr))
             return hr;
         RECT rc;
         if (nCell < 0)
@@ -347,20 +346,28 @@ public:
         *pcyHeight = rc.bottom - rc.top;
         return S_OK;
     }
+    // Between the cells, and from the board to its first or last cell. The navigation constants
+    // allow the first and the last child only from the object itself.
     HRESULT STDMETHODCALLTYPE accNavigate(long navDir, VARIANT varStart, VARIANT* pvarEndUpAt) override
     {
-        if (!pvarEndUpAt)
-            return E_POINTER;
-        SetEmpty(pvarEndUpAt);
         int nCell;
-        HRESULT hr = Resolve(varStart, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Open(pvarEndUpAt, varStart, &nCell); FAILED(hr))
             return hr;
         int nTo = -1;
-        if (nCell < 0)
-            nTo = navDir == NAVDIR_FIRSTCHILD ? 0 : navDir == NAVDIR_LASTCHILD ? kCellCount - 1 : -1;
-        else if (navDir != NAVDIR_FIRSTCHILD && navDir != NAVDIR_LASTCHILD)
+        if (navDir == NAVDIR_FIRSTCHILD || navDir == NAVDIR_LASTCHILD)
+        {
+            if (nCell >= 0)
+                return E_INVALIDARG;
+            nTo = navDir == NAVDIR_FIRSTCHILD ? 0 : kCellCount - 1;
+        }
+        else if (navDir < NAVDIR_UP || navDir > NAVDIR_PREVIOUS)
+        {
+            return E_INVALIDARG;
+        }
+        else if (nCell >= 0)
+        {
             nTo = NavigateFrom(nCell, navDir);
+        }
         if (nTo < 0)
             return S_FALSE;
         SetChild(pvarEndUpAt, nTo + 1);
@@ -371,7 +378,7 @@ public:
     {
         if (!pvarChild)
             return E_POINTER;
-        SetEmpty(pvarChild);
+        Clear(pvarChild);
         CVelmorView* pView = View();
         if (!pView)
             return E_FAIL;
@@ -389,8 +396,7 @@ public:
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT varChild) override
     {
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
-        if (FAILED(hr))
+        if (HRESULT hr = Resolve(varChild, &nCell); FAILED(hr))
             return hr;
         if (!IsWindowEnabled(GetAncestor(m_hView, GA_ROOT)))
             return E_FAIL;
@@ -426,26 +432,80 @@ private:
         return S_OK;
     }
 
-    static HRESULT String(const wchar_t* psz, BSTR* pbstr)
+    // How a call about one child begins: its out parameter checked and cleared, then the child
+    // resolved to its cell (-1 for the board). A failure is the call's result.
+    template <class T> HRESULT Open(T* pOut, const VARIANT& varChild, int* pnCell) const
+    {
+        *pnCell = -1;
+        if (!pOut)
+            return E_POINTER;
+        Clear(pOut);
+        return Resolve(varChild, pnCell);
+    }
+
+    // Whether the board's frame is the window the user works in, the only one in which the
+    // keyboard focus can lie.
+    BOOL InForeground() const { return GetForegroundWindow() == GetAncestor(m_hView, GA_ROOT); }
+    BOOL HasFocus() const { return InForeground() && GetFocus() == m_hView; }
+
+    static HRESULT Bstr(const wchar_t* psz, BSTR* pbstr)
     {
         *pbstr = OleFunctions().pfnSysAllocString(psz);
         return *pbstr ? S_OK : E_OUTOFMEMORY;
     }
 
+    // A text of the string table, loaded as the program's other texts are.
+    static HRESULT String(UINT nID, BSTR* pbstr) { return Bstr(AfxLoadString(nID).c_str(), pbstr); }
+
+    // A text of the string table with its numbers put in.
+    template <class... Args> static HRESULT Formatted(BSTR* pbstr, UINT nID, Args... args)
+    {
+        wchar_t sz[1025];  // wsprintfW writes at most 1024 characters and the terminator
+        wsprintfW(sz, AfxLoadString(nID).c_str(), args...);
+        return Bstr(sz, pbstr);
+    }
+
+    // Where a cell lies, or what the board is.
+    HRESULT Place(const VARIANT& varChild, BSTR* pbstr) const
+    {
+        int nCell;
+        if (HRESULT hr = Open(pbstr, varChild, &nCell); FAILED(hr))
+            return hr;
+        if (nCell < 0)
+            return String(IDS_ACC_BOARD_PLACE, pbstr);
+        int nRow = RowOf(nCell);
+        return Formatted(pbstr, CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP, nRow + 1, kRowCount,
+                         nCell - kRowFirst[nRow] + 1, kRowLength[nRow]);
+    }
+
     // A text property that neither the board nor its cells have.
     HRESULT NoString(const VARIANT& varChild, BSTR* pbstr) const
     {
-        if (!pbstr)
-            return E_POINTER;
-        *pbstr = nullptr;
         int nCell;
-        HRESULT hr = Resolve(varChild, &nCell);
+        HRESULT hr = Open(pbstr, varChild, &nCell);
         return FAILED(hr) ? hr : DISP_E_MEMBERNOTFOUND;
     }
 
     LONG m_cRef = 1;
     HWND m_hView;
 };
+
+// Where the board was last painted in each view: a change from one paint to the next moves
+// the board and its cells on the screen.
+struct CBoardPlace
+{
+    HWND hView = nullptr;
+    SIZE client{};
+    UINT nDpi = 0;
+};
+CBoardPlace g_placePainted;
+
+// The top-left corner of cell 0's square in client pixels: every cell moves with it.
+POINT CellsOrigin(const CBoardPlace& place)
+{
+    POINT c = BoardCentre(ToBoardUnits(place.client.cx, place.nDpi), ToBoardUnits(place.client.cy, place.nDpi));
+    return POINT{FromBoardUnits(c.x + g_nCellX[0], place.nDpi), FromBoardUnits(c.y + g_nCellY[0], place.nDpi)};
+}
 
 }  // namespace
 
@@ -474,8 +534,31 @@ void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSn
         if (before.nTile[cell] != after.nTile[cell])
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hView, OBJID_CLIENT, cell + 1);
         if (!before.bSlides[cell] != !after.bSlides[cell])
+        {
+            // The event constants ask for both: the cell became available or unavailable, and
+            // its default action "Slide" came or went.
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, cell + 1);
+            NotifyWinEvent(EVENT_OBJECT_DEFACTIONCHANGE, hView, OBJID_CLIENT, cell + 1);
+        }
     }
+}
+
+void NotifyBoardPainted(HWND hView, SIZE client, UINT nDpi)
+{
+    const CBoardPlace was = g_placePainted;
+    g_placePainted = CBoardPlace{hView, client, nDpi};
+    // The first paint of a view puts the board where a client finds it when it first asks.
+    if (!g_bClientAsked || was.hView != hView)
+        return;
+    // The event constants: a location change for an object that moves in relation to its
+    // parent. The board is the client area; the cells move within it when its centre or the
+    // scale changes, as after a change of scale or of the status bar's height.
+    if (was.client.cx != client.cx || was.client.cy != client.cy)
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
+    const POINT from = CellsOrigin(was), to = CellsOrigin(g_placePainted);
+    if (was.nDpi != nDpi || from.x != to.x || from.y != to.y)
+        for (int cell = 0; cell < kCellCount; ++cell)
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hView, OBJID_CLIENT, cell + 1);
 }
 
 LRESULT BoardAccessibleResult(HWND hView, WPARAM wParam)

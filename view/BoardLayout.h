@@ -49,6 +49,18 @@ inline int FromBoardUnits(int nUnits, UINT nDpi)
 // nearest-neighbour: each pixel takes its unit's colour, or clBackground past the picture.
 void EnlargePixels(const DWORD* pSrc, int w, int h, DWORD* pDst, int W, int H, UINT nDpi, DWORD clBackground);
 
+// The cell whose image square lies right below nCell's (nRows 1) or right above it (-1): the
+// same columns of pixels, one image height further down or up; -1 where the board has none.
+constexpr int CellStackedOn(int nCell, int nRows)
+{
+    for (int cell = 0; cell < kCellCount; ++cell)
+        if (g_nCellX[cell] == g_nCellX[nCell] && g_nCellY[cell] == g_nCellY[nCell] + nRows * kImageSize)
+            return cell;
+    return -1;
+}
+constexpr int CellDrawnBelow(int nCell) { return CellStackedOn(nCell, 1); }
+constexpr int CellDrawnAbove(int nCell) { return CellStackedOn(nCell, -1); }
+
 // The cell under the point (client coordinates), or -1.
 int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y);
 

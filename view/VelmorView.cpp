@@ -14,6 +14,8 @@ BEGIN_MESSAGE_MAP(CVelmorView, CView)
     afx::OnWmLButtonDown<&CVelmorView::OnLButtonDown>(),
     // Not input: the view answering the system when assistive technology asks for the board.
     afx::OnWmGetObject<&CVelmorView::OnGetObject>(),
+    // The framework's paint, then news for assistive clients where the board has moved.
+    afx::OnWmPaint<&CVelmorView::OnPaint>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -41,6 +43,15 @@ SIZE CVelmorView::GetMinimumSize() const
     // needs the first pixel of the unit past it.
     const UINT nDpi = AfxGetWindowDpi(m_hWnd);
     return SIZE{FromBoardUnits(kBoardWidth, nDpi), FromBoardUnits(kBoardHeight, nDpi)};
+}
+
+// Once the board is drawn at its new place, a client's highlight can follow it there.
+void CVelmorView::OnPaint()
+{
+    CView::OnPaint();
+    RECT rc;
+    GetClientRect(&rc);
+    NotifyBoardPainted(m_hWnd, SIZE{rc.right, rc.bottom}, AfxGetWindowDpi(m_hWnd));
 }
 
 int CVelmorView::HitTest(int x, int y) const

@@ -31,6 +31,7 @@ public:
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
     LRESULT OnGetObject(WPARAM wParam, DWORD dwObjectId);
+    void OnPaint();
 };
 
 #endif

@@ -88,6 +88,9 @@ AccessibleItem Accessible::Read(long childId) const
     note(m_p->get_accDescription(child, &s));
     item.description = Take(s);
     s = nullptr;
+    m_p->get_accHelp(child, &s);  // not every object has help: an empty text says so
+    item.help = Take(s);
+    s = nullptr;
     note(m_p->get_accDefaultAction(child, &s));
     item.defaultAction = Take(s);
     VARIANT v;
@@ -125,6 +128,18 @@ HRESULT Accessible::Navigate(long direction, long fromChild, long* toChild) cons
 }
 
 HRESULT Accessible::DoDefaultAction(long childId) const { return m_p->accDoDefaultAction(Child(childId)); }
+
+HRESULT Accessible::Focus(long* childId) const
+{
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = m_p->get_accFocus(&v);
+    *childId = v.vt == VT_EMPTY ? -1 : v.vt == VT_I4 ? v.lVal : -2;
+    VariantClear(&v);
+    return hr;
+}
+
+HRESULT Accessible::Select(long flags, long childId) const { return m_p->accSelect(flags, Child(childId)); }
 
 HRESULT Accessible::Parent(HWND* window) const
 {

@@ -36,6 +36,7 @@ struct AccessibleItem
     HRESULT hr = S_OK;  // the first call that failed, S_OK when every call answered
     std::wstring name;
     std::wstring description;
+    std::wstring help;
     std::wstring defaultAction;  // empty when the object has none (S_FALSE)
     long role = 0;
     long state = 0;
@@ -69,6 +70,10 @@ public:
     // Where accNavigate goes from a child: S_OK with the child ID, or S_FALSE with -1.
     HRESULT Navigate(long direction, long fromChild, long* toChild) const;
     HRESULT DoDefaultAction(long childId) const;
+    // What get_accFocus says has the focus: S_OK with the child ID (0 for the object itself) or
+    // -1 for none (VT_EMPTY); -2 for any other answer.
+    HRESULT Focus(long* childId) const;
+    HRESULT Select(long flags, long childId) const;
     // The window that the parent object belongs to.
     HRESULT Parent(HWND* window) const;
 

@@ -1,7 +1,8 @@
 // The board through Active Accessibility, read and driven from this process as a screen
 // reader or voice control does: the names against the board on the screen, the cells'
-// places and squares at the screen's scale, the hit test, navigation, the default action
-// and the events. Run at 96 DPI with the other end-to-end tests and again at 192.
+// places and squares at the screen's scale, the board's focus, the hit test, navigation, the
+// default action and the events. Run at 96 DPI with the other end-to-end tests and again at
+// 144 and 192.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,6 +124,7 @@ protected:
             drv::AccessibleItem item = board.Read(cell + 1);
             const std::string what = step + ", cell " + std::to_string(cell);
             EXPECT_EQ(item.description, kWhere[cell]) << what;
+            EXPECT_EQ(item.help, kWhere[cell]) << what << ": the place as help text, for UI Automation clients";
             EXPECT_EQ(item.role, ROLE_SYSTEM_PUSHBUTTON) << what;
             const bool slides = Slides(shown, cell);
             EXPECT_EQ(item.defaultAction, slides ? L"Slide" : L"") << what;
@@ -160,6 +162,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     EXPECT_EQ(self.hr, S_OK);
     EXPECT_EQ(self.name, L"Board");
     EXPECT_EQ(self.role, ROLE_SYSTEM_GROUPING);
+    EXPECT_EQ(self.help, L"Thirteen triangular cells: a row of 3 above two rows of 5");
     const RECT client = drv::ClientRect(m_app.View());
     const POINT origin = drv::ClientToScreenPt(m_app.View(), POINT{0, 0});
     const RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
@@ -196,6 +199,103 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     Board dealt{};
     ASSERT_TRUE(m_app.WaitDealt(m_board, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
     ExpectReadsAsDrawn(board, "after Scramble");
+}
+
+// The window with the keyboard focus in the game's user-interface thread.
+HWND FocusIn(HWND anyWindow)
+{
+    GUITHREADINFO gti{};
+    gti.cbSize = sizeof(gti);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(anyWindow, nullptr), &gti) ? gti.hwndFocus : nullptr;
+}
+
+// The board can take the keyboard focus, and says where it is: its role, its state and
+// get_accFocus before and after each move of the focus, and accSelect moving it back to the
+// board from elsewhere in the frame, but not from a box in front of the frame.
+TEST_F(Access, TheBoardTakesTheFocusAndSaysWhereItIs)
+{
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    const HWND view = m_app.View();
+    auto expectBoard = [&](long state, HRESULT focusResult, long focusChild, const std::string& step) {
+        drv::AccessibleItem self = board.Read(CHILDID_SELF);
+        EXPECT_EQ(self.hr, S_OK) << step;
+        EXPECT_EQ(self.role, ROLE_SYSTEM_GROUPING) << step;
+        EXPECT_EQ(self.state, state) << step << ": the board's state";
+        long child = -3;
+        EXPECT_EQ(board.Focus(&child), focusResult) << step << ": get_accFocus";
+        EXPECT_EQ(child, focusChild) << step << ": get_accFocus names child " << child;
+    };
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame())) << "the game did not come to the front";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; })) << "the view has no focus in front";
+    expectBoard(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, S_OK, CHILDID_SELF, "the game in front");
+    for (int cell = 0; cell < kCellCount; ++cell)
+        EXPECT_EQ(board.Read(cell + 1).state & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), 0)
+            << "cell " << cell << " is focusable";
+
+    // The focus elsewhere in the frame, on the status bar, as a program attached to the game's
+    // input can put it there.
+    const HWND bar = m_app.StatusBar();
+    ASSERT_NE(bar, nullptr);
+    const DWORD gameThread = GetWindowThreadProcessId(view, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), gameThread, TRUE)) << "error " << GetLastError();
+    SetFocus(bar);
+    AttachThreadInput(GetCurrentThreadId(), gameThread, FALSE);
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == bar; })) << "the status bar did not take the focus";
+    expectBoard(STATE_SYSTEM_FOCUSABLE, S_OK, -1, "the focus on the status bar");
+    EXPECT_EQ(board.Select(SELFLAG_TAKEFOCUS, CHILDID_SELF), S_OK);
+    EXPECT_EQ(FocusIn(view), view) << "accSelect did not give the view the focus";
+    expectBoard(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, S_OK, CHILDID_SELF, "after accSelect");
+
+    std::string why;
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'I', &why)) << "Help > Instructions: " << why;
+    HWND box = m_app.WaitBox();
+    ASSERT_NE(box, nullptr) << "no Instructions box";
+    ASSERT_TRUE(drv::WaitUntil([&] {
+        HWND f = FocusIn(view);
+        return f && (f == box || IsChild(box, f));
+    })) << "the box did not take the focus";
+    expectBoard(STATE_SYSTEM_FOCUSABLE, S_FALSE, -1, "the Instructions box in front");
+    EXPECT_EQ(board.Select(SELFLAG_TAKEFOCUS, CHILDID_SELF), S_FALSE) << "with the box in front";
+    HWND focus = FocusIn(view);
+    EXPECT_TRUE(focus == box || IsChild(box, focus)) << "accSelect took the focus from the box";
+    ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; })) << "the focus did not come back to the view";
+    expectBoard(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, S_OK, CHILDID_SELF, "the box closed");
+}
+
+// After a change of scale or of the status bar's font the frame lays its view out anew, and the
+// board moves with the view's centre. A running game under Wine takes neither change from
+// another program, so the view is narrowed here as that layout would do it: once the board is
+// drawn at its new place, a hook hears where the board and every cell went, and every cell's
+// square is read where it is drawn.
+TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
+{
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    const HWND view = m_app.View();
+    std::set<LONG> expected{CHILDID_SELF};
+    for (int cell = 0; cell < kCellCount; ++cell)
+        expected.insert(cell + 1);
+    auto seen = [&] {
+        std::set<LONG> s;
+        for (const drv::WinEvent& e : log.Events())
+            if (e.hwnd == view && e.idObject == OBJID_CLIENT)
+                s.insert(e.idChild);
+        return s;
+    };
+    ExpectReadsAsDrawn(board, "before");
+    EXPECT_TRUE(seen().empty()) << "location events with nothing moved";
+
+    const RECT window = drv::WindowRect(view);
+    const int narrower = e2e::FirstPixel(10, m_app.Dpi());  // ten units: the board's centre moves five
+    ASSERT_TRUE(SetWindowPos(view, nullptr, 0, 0, window.right - window.left - narrower, window.bottom - window.top,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_TRUE(drv::WaitUntil([&] { return seen() == expected; }))
+        << seen().size() << " of the 14 location events came";
+    ExpectReadsAsDrawn(board, "narrowed");
 }
 
 // At every cell's centre and on both sides of the hit-test table's edges, at the first and
@@ -241,7 +341,7 @@ TEST_F(Access, HitTestFindsTheCellAPressThereWouldMove)
     EXPECT_EQ(child, -1);
 }
 
-TEST_F(Access, NavigatesInOrderAlongRowsAndAcrossBases)
+TEST_F(Access, NavigatesInOrderAlongRowsAndToTheCellsDrawnAboveAndBelow)
 {
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
@@ -250,24 +350,67 @@ TEST_F(Access, NavigatesInOrderAlongRowsAndAcrossBases)
         long dir;
         int from;  // -1: the board
         int to;    // -1: nowhere
+        HRESULT hr;
     };
     const Case cases[] = {
-        {NAVDIR_FIRSTCHILD, -1, 0}, {NAVDIR_LASTCHILD, -1, 12}, {NAVDIR_NEXT, 0, 1},      {NAVDIR_NEXT, 2, 3},
-        {NAVDIR_NEXT, 12, -1},      {NAVDIR_PREVIOUS, 3, 2},    {NAVDIR_PREVIOUS, 0, -1}, {NAVDIR_LEFT, 3, -1},
-        {NAVDIR_LEFT, 4, 3},        {NAVDIR_RIGHT, 2, -1},      {NAVDIR_RIGHT, 7, -1},    {NAVDIR_RIGHT, 8, 9},
-        {NAVDIR_DOWN, 0, 4},        {NAVDIR_DOWN, 2, 6},        {NAVDIR_DOWN, 3, 8},      {NAVDIR_DOWN, 5, 10},
-        {NAVDIR_DOWN, 7, 12},       {NAVDIR_DOWN, 1, -1},       {NAVDIR_DOWN, 9, -1},     {NAVDIR_UP, 4, 0},
-        {NAVDIR_UP, 12, 7},         {NAVDIR_UP, 8, 3},          {NAVDIR_UP, 1, -1},       {NAVDIR_UP, 5, -1},
-        {NAVDIR_FIRSTCHILD, 4, -1},
+        {NAVDIR_FIRSTCHILD, -1, 0, S_OK},
+        {NAVDIR_LASTCHILD, -1, 12, S_OK},
+        {NAVDIR_NEXT, 0, 1, S_OK},
+        {NAVDIR_NEXT, 2, 3, S_OK},
+        {NAVDIR_NEXT, 12, -1, S_FALSE},
+        {NAVDIR_PREVIOUS, 3, 2, S_OK},
+        {NAVDIR_PREVIOUS, 0, -1, S_FALSE},
+        {NAVDIR_LEFT, 3, -1, S_FALSE},
+        {NAVDIR_LEFT, 4, 3, S_OK},
+        {NAVDIR_RIGHT, 2, -1, S_FALSE},
+        {NAVDIR_RIGHT, 7, -1, S_FALSE},
+        {NAVDIR_RIGHT, 8, 9, S_OK},
+        {NAVDIR_NEXT, -1, -1, S_FALSE},
+        {NAVDIR_DOWN, -1, -1, S_FALSE},
+        // Only from the object itself, the navigation constants say.
+        {NAVDIR_FIRSTCHILD, 4, -1, E_INVALIDARG},
+        {NAVDIR_LASTCHILD, 12, -1, E_INVALIDARG},
+        {0, 4, -1, E_INVALIDARG},
+        {NAVDIR_MAX, 4, -1, E_INVALIDARG},
     };
     for (const Case& k : cases)
     {
         long to = -2;
         HRESULT hr = board.Navigate(k.dir, k.from + 1, &to);
         const std::string what = "direction " + std::to_string(k.dir) + " from child " + std::to_string(k.from + 1);
-        EXPECT_EQ(hr, k.to < 0 ? S_FALSE : S_OK) << what;
+        EXPECT_EQ(hr, k.hr) << what;
         EXPECT_EQ(to, k.to < 0 ? -1 : k.to + 1) << what;
     }
+
+    // Up and Down go to the cell whose square a client finds right above or below, sharing its
+    // columns of pixels, at this scale: the pairs follow from where the cells lie.
+    RECT square[kCellCount];
+    for (int cell = 0; cell < kCellCount; ++cell)
+        square[cell] = board.Read(cell + 1).location;
+    auto stacked = [&](int cell, bool below) {
+        for (int c = 0; c < kCellCount; ++c)
+        {
+            const RECT& a = square[below ? cell : c];
+            const RECT& b = square[below ? c : cell];
+            if (a.left == b.left && a.right == b.right && a.bottom == b.top)
+                return c;
+        }
+        return -1;
+    };
+    int pairs = 0;
+    for (int cell = 0; cell < kCellCount; ++cell)
+        for (bool below : {false, true})
+        {
+            const int expected = stacked(cell, below);
+            pairs += expected >= 0;
+            long to = -2;
+            HRESULT hr = board.Navigate(below ? NAVDIR_DOWN : NAVDIR_UP, cell + 1, &to);
+            const std::string what =
+                std::string(below ? "down" : "up") + " from cell " + std::to_string(cell) + " at " + Show(square[cell]);
+            EXPECT_EQ(hr, expected < 0 ? S_FALSE : S_OK) << what;
+            EXPECT_EQ(to, expected < 0 ? -1 : expected + 1) << what;
+        }
+    EXPECT_EQ(pairs, 16) << "eight cells stand right above eight others, each pair counted both ways";
 }
 
 TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
@@ -325,20 +468,23 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     EXPECT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "once the box is gone";
 }
 
-// What a hook here sees: for a move, a name change for the two cells and a state change
-// for each cell whose tile could slide before and not after, or the other way; for
-// Scramble, a reorder of the board and a name change for each cell whose tile changed.
+// What a hook here sees: for a move, a name change for the two cells, and a state change and
+// a default-action change for each cell whose tile could slide before and not after, or the
+// other way; for Scramble, a reorder of the board and the same for each cell that changed.
 TEST_F(Access, EventsTellClientsWhatChanged)
 {
-    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE);
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
     ASSERT_TRUE(log.Hooked());
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
     using Seen = std::set<std::pair<DWORD, LONG>>;  // event, child ID
+    // The board's own events; the system's for the window, such as the focus, are not its.
+    const std::set<DWORD> boards{EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_STATECHANGE,
+                                 EVENT_OBJECT_DEFACTIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE};
     auto seen = [&] {
         Seen s;
         for (const drv::WinEvent& e : log.Events())
-            if (e.hwnd == m_app.View() && e.idObject == OBJID_CLIENT)
+            if (e.hwnd == m_app.View() && e.idObject == OBJID_CLIENT && boards.count(e.event))
                 s.insert({e.event, e.idChild});
         return s;
     };
@@ -360,7 +506,10 @@ TEST_F(Access, EventsTellClientsWhatChanged)
         Seen s{{EVENT_OBJECT_NAMECHANGE, BlankOf(before) + 1}, {EVENT_OBJECT_NAMECHANGE, cell + 1}};
         for (int c = 0; c < kCellCount; ++c)
             if (Slides(before, c) != Slides(after, c))
+            {
                 s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+                s.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
+            }
         return std::make_pair(s, after);
     };
     // A tile that can slide, but not back into the cell the blank came from: the board must
@@ -396,7 +545,10 @@ TEST_F(Access, EventsTellClientsWhatChanged)
         if (afterAction[c] != dealt[c])
             scrambleEvents.insert({EVENT_OBJECT_NAMECHANGE, c + 1});
         if (Slides(afterAction, c) != Slides(dealt, c))
+        {
             scrambleEvents.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+            scrambleEvents.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
+        }
     }
     expectEvents(scrambleEvents, "File > Scramble");
 }
