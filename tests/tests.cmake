@@ -12,7 +12,7 @@ set(VELMOR_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # --metrics); PROGRAM and FILTER name a test program of ours and its gtest filter, COMMAND
 # any other command.
 function(velmor_wine_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LONGEST" "PROGRAM;FILTER;TIMEOUT" "BOX;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;FILTER;TIMEOUT" "BOX;COMMAND")
   if(arg_PROGRAM)
     set(command ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${VELMOR_PREFIX} $<TARGET_FILE:${arg_PROGRAM}> --gtest_brief=1)
     if(arg_FILTER)
@@ -21,19 +21,9 @@ function(velmor_wine_test name)
   else()
     set(command ${arg_COMMAND})
   endif()
-  # The longest entry starts first and keeps the normal priority: the others, shorter, yield
-  # the processors to it and still end before it.
-  if(arg_LONGEST)
-    set(priority)
-    set(cost 100)
-  else()
-    set(priority nice -n 5)
-    set(cost 0)
-  endif()
   add_test(NAME ${name}
-           COMMAND ${priority} sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX} ${arg_BOX}
-                   -- ${command})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} COST ${cost})
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX} ${arg_BOX} -- ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
 endfunction()
 
 # The 32-bit build's exe, whose resources the unit tests read as well; `make` builds it
@@ -95,10 +85,9 @@ if(VELMOR_RUN_UNDER_WINE)
   set(VELMOR_E2E_SUITES startup Startup.* play Play.* window Window.* files FilesNew.*:FilesOpen.*:FilesSave.*
       files_errors FilesErrors.*:FilesAsWindows.* access Access.* endurance Endurance.*)
   set(VELMOR_E2E_NAMED Dpi.*)
-  set(VELMOR_E2E_endurance LONGEST)
   while(VELMOR_E2E_SUITES)
     list(POP_FRONT VELMOR_E2E_SUITES suite filter)
-    velmor_wine_test(end_to_end_${suite} PROGRAM velmor_e2e FILTER ${filter} TIMEOUT 900 ${VELMOR_E2E_${suite}})
+    velmor_wine_test(end_to_end_${suite} PROGRAM velmor_e2e FILTER ${filter} TIMEOUT 900)
     string(APPEND VELMOR_E2E_NAMED :${filter})
   endwhile()
   velmor_wine_test(end_to_end_other PROGRAM velmor_e2e FILTER -${VELMOR_E2E_NAMED} TIMEOUT 600)
@@ -131,8 +120,9 @@ if(VELMOR_RUN_UNDER_WINE)
            COMMAND ${VELMOR_BUILD_ENTRY} sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
   set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200)
-  # The next longest entries start next, so that none of them is the last to end; CTest keeps
-  # the times of later runs itself, but a fresh clone has none.
+  # The longest entries start first, so that none of them is the last to end; CTest keeps the
+  # times of later runs itself, but a fresh clone has none.
+  set_tests_properties(end_to_end_endurance PROPERTIES COST 100)
   set_tests_properties(build_reproducible PROPERTIES COST 60)
   set_tests_properties(end_to_end_windows_metrics96 end_to_end_windows_metrics144 PROPERTIES COST 50)
   add_test(NAME icons_reproducible
