@@ -2,9 +2,6 @@
 # 32-bit programs cannot start on this kernel.
 
 # The build tree's Wine prefix, made once and then only copied (tools/wine-box.sh).
-# The entries that build the game are throughput work beside entries that wait on windows:
-# they run at a lower priority, so that the others' inputs are not held up behind compilers.
-set(VELMOR_BUILD_ENTRY nice -n 10)
 set(VELMOR_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 # A test entry that runs Wine, in surroundings of its own (tools/wine-box.sh): a display and a
@@ -117,7 +114,7 @@ if(VELMOR_RUN_UNDER_WINE)
   endforeach()
   # Two builds from copies of the source in other folders, at other times, give the same bytes.
   add_test(NAME build_reproducible
-           COMMAND ${VELMOR_BUILD_ENTRY} sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
   set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200)
   # The longest entries start first, so that none of them is the last to end; CTest keeps the

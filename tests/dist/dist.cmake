@@ -26,6 +26,6 @@ if(VELMOR_RUN_UNDER_WINE)
   set_tests_properties(dist_signing PROPERTIES TIMEOUT 600)
   # make dist with a password, in a copy of the source: the build never sees the password.
   add_test(NAME dist_make
-           COMMAND ${VELMOR_BUILD_ENTRY} sh ${CMAKE_SOURCE_DIR}/tests/dist/check-make-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/make-dist-check)
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-make-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/make-dist-check)
   set_tests_properties(dist_make PROPERTIES TIMEOUT 600)
 endif()
