@@ -48,7 +48,11 @@ screenshot: build64
 test: build
 	@sh tools/run-tests.sh
 
-# The build runs without the signing password: only tools/dist.sh is given it.
+# The build runs without the signing password: only tools/dist.sh is given it. On make's
+# command line it would be on every process's, and in MAKEFLAGS for every sub-make.
+ifeq ($(origin SIGN_PASSWORD),command line)
+$(error give SIGN_PASSWORD in the environment, not on make's command line, where every process of the build would see it)
+endif
 dist:
 	@env -u SIGN_PASSWORD $(MAKE) build
 	@sh tools/dist.sh

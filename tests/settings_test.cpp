@@ -294,6 +294,9 @@ TEST_F(SystemSettings, BroadcastsThatChangeNothingOfOursAreIgnored)
             EXPECT_EQ(Sent(m_view, WM_PAINT), 0) << name << ": the view was repainted";
             EXPECT_EQ(Sent(m_bar, WM_PAINT), 0) << name << ": the bar was repainted";
             EXPECT_EQ(Sent(m_hFrame, WM_NCCALCSIZE), 0) << name << ": the frame was recomputed";
+            // Nor is anything left to paint later.
+            EXPECT_FALSE(GetUpdateRect(m_view, nullptr, FALSE)) << name << ": the view was invalidated";
+            EXPECT_FALSE(GetUpdateRect(m_bar, nullptr, FALSE)) << name << ": the bar was invalidated";
         }
         EXPECT_EQ(LayoutFault(), "") << name;
     }

@@ -4,8 +4,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-21}
 b64="$root/build/win64"
 echo "Velmor benchmarks, medians of $runs runs, $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores"
-"$root/tools/wine-box.sh" --display --prefix "$b64/wineprefix" "$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" 2>/dev/null | tr -d '\r'
+# Through a file, so that the run's own exit status is the one kept.
+table=$(mktemp)
+"$root/tools/wine-box.sh" --display --prefix "$b64/wineprefix" "$root/tools/wine-run.sh" "$b64/wineprefix" "$b64/velmor_bench.exe" "Z:$b64/velmor_baseline.exe" "$runs" >"$table" 2>/dev/null
 rc=$?
+tr -d '\r' <"$table"
+rm -f "$table"
 for arch in win64 win32; do
     exe="$root/build/$arch/velmor.exe"
     size=$(stat -c %s "$exe")

@@ -37,6 +37,16 @@ for bits in 64 32; do
 done
 rm -rf "$work/record/calls" && mkdir "$work/record/calls"
 
+# Given on make's command line, the password would reach every sub-make through MAKEFLAGS:
+# make refuses it before it runs anything.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist SIGN_PASSWORD=$password >"$work/refused.log" 2>&1 &&
+    fail "make dist took SIGN_PASSWORD on its command line"
+grep -q "give SIGN_PASSWORD in the environment" "$work/refused.log" ||
+    fail "make dist with SIGN_PASSWORD on its command line did not say why it stopped: $(cat "$work/refused.log")"
+ran=$(ls "$work/record/calls" | grep -v '^make\.')
+[ -z "$ran" ] || fail "make dist with SIGN_PASSWORD on its command line ran: $ran"
+rm -rf "$work/record/calls" && mkdir "$work/record/calls"
+
 # A make that encloses this test (make test) must not lend its job server to this one.
 SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
     env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist >"$work/make.log" 2>&1 || fail "make dist failed: $(tail -n 30 "$work/make.log")"

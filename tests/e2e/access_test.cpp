@@ -271,7 +271,10 @@ TEST_F(Access, TheBoardTakesTheFocusAndSaysWhereItIs)
 // square is read where it is drawn.
 TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
 {
-    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE);
+    // The name changes that a move raises come right after the location changes, and tell that
+    // the game has handled everything before the move.
+    static_assert(EVENT_OBJECT_NAMECHANGE == EVENT_OBJECT_LOCATIONCHANGE + 1);
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_NAMECHANGE);
     ASSERT_TRUE(log.Hooked());
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
@@ -279,22 +282,29 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
     std::set<LONG> expected{CHILDID_SELF};
     for (int cell = 0; cell < kCellCount; ++cell)
         expected.insert(cell + 1);
-    auto seen = [&] {
+    auto seen = [&](DWORD event) {
         std::set<LONG> s;
         for (const drv::WinEvent& e : log.Events())
-            if (e.hwnd == view && e.idObject == OBJID_CLIENT)
+            if (e.event == event && e.hwnd == view && e.idObject == OBJID_CLIENT)
                 s.insert(e.idChild);
         return s;
     };
     ExpectReadsAsDrawn(board, "before");
-    EXPECT_TRUE(seen().empty()) << "location events with nothing moved";
+    // Drawn again at the same place: no location event, up to the sentinel's names.
+    ASSERT_TRUE(RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+    std::string why;
+    ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << why;
+    EXPECT_TRUE(drv::WaitUntil([&] { return !seen(EVENT_OBJECT_NAMECHANGE).empty(); }))
+        << "no name change came for the sentinel's move";
+    EXPECT_TRUE(seen(EVENT_OBJECT_LOCATIONCHANGE).empty())
+        << seen(EVENT_OBJECT_LOCATIONCHANGE).size() << " location events with nothing moved";
 
     const RECT window = drv::WindowRect(view);
     const int narrower = e2e::FirstPixel(10, m_app.Dpi());  // ten units: the board's centre moves five
     ASSERT_TRUE(SetWindowPos(view, nullptr, 0, 0, window.right - window.left - narrower, window.bottom - window.top,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
-    EXPECT_TRUE(drv::WaitUntil([&] { return seen() == expected; }))
-        << seen().size() << " of the 14 location events came";
+    EXPECT_TRUE(drv::WaitUntil([&] { return seen(EVENT_OBJECT_LOCATIONCHANGE) == expected; }))
+        << seen(EVENT_OBJECT_LOCATIONCHANGE).size() << " of the 14 location events came";
     ExpectReadsAsDrawn(board, "narrowed");
 }
 
