@@ -277,15 +277,29 @@ bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, boo
     m_frame = nullptr;
     m_sentinelFrom = -1;
     m_process = drv::Process::Start(ExePath(), args, L"", suspended && !expectWindow, showWindow);
+    // Each way to fail says which step it was, since the callers can only say that it failed.
     if (m_process.Pid() == 0)
+    {
+        std::fprintf(stderr, "Velmor::Start: CreateProcess failed with error %lu\n",
+                     static_cast<unsigned long>(m_process.Error()));
         return false;
+    }
     if (!expectWindow)
         return true;
     m_frame = drv::WaitTopWindow(m_process.Pid(), AFX_WNDCLASS_FRAME_OF(IDR_MAINFRAME), 20000);
     if (!m_frame)
+    {
+        DWORD code = 0;
+        GetExitCodeProcess(m_process.Handle(), &code);
+        std::fprintf(stderr, "Velmor::Start: no frame within 20 s; the game %s %lu\n",
+                     code == STILL_ACTIVE ? "still runs, code" : "ended with code", static_cast<unsigned long>(code));
         return false;
+    }
     // The first paint comes once the message loop runs; wait until a board is readable.
-    const bool ready = drv::WaitUntil([this] { return ReadBoard(m_lastDeal); }, 10000);
+    std::string why;
+    const bool ready = drv::WaitUntil([&] { return ReadBoard(m_lastDeal, &why); }, 10000);
+    if (!ready)
+        std::fprintf(stderr, "Velmor::Start: no readable board within 10 s: %s\n", why.c_str());
     NoteDealt();
     // Keys sent next must reach the game, so a game that will not come to the front fails here.
     if (ready && !drv::SetForeground(m_frame))
