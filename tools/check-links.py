@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Fails when a relative link of the front page or the documents leads nowhere: every link in
 # README.md, CONTRIBUTING.md and docs/*.md must name a file or folder that exists and, where it
-# names a heading (#anchor), a heading of that Markdown file, by the anchors GitHub makes.
+# names a heading (#anchor), a heading of that Markdown file, by the usual Markdown anchor rules.
 # Usage: check-links.py [SOURCE-DIR]   (prints FILE:LINE: LINK: what is wrong, one a line)
 import glob
 import os
@@ -33,7 +33,8 @@ def lines_outside_code(path):
 
 
 def anchor(heading):
-    """GitHub's anchor of a heading: its text as shown, lower case, punctuation dropped, spaces to '-'."""
+    """A heading's anchor, as the usual Markdown hosts make it: its text as shown, lower case,
+    punctuation dropped, spaces to '-'."""
     text = CODE_SPAN.sub(lambda m: m.group(2), heading)
     text = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", text)
     text = re.sub(r"<[^>]+>", "", text)
