@@ -42,6 +42,17 @@ def anchor(heading):
     return kept.replace(" ", "-")
 
 
+# Headings and the anchors the hosts give them, so that a wrong rule fails here rather than
+# passing or failing links by chance.
+ANCHOR_CASES = [
+    ("The release: `make dist`", "the-release-make-dist"),
+    ("On high-DPI screens", "on-high-dpi-screens"),
+    ("The 120 × 180 design", "the-120--180-design"),
+    ("[Links](x.md) and *emphasis*", "links-and-emphasis"),
+    ("snake_case, kept", "snake_case-kept"),
+]
+
+
 def anchors(path, cache={}):
     """Every heading anchor of a Markdown file; a repeated heading gets -1, -2 and so on."""
     if path not in cache:
@@ -90,7 +101,8 @@ def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     documents = [os.path.join(root, name) for name in ("README.md", "CONTRIBUTING.md")]
     documents += sorted(glob.glob(os.path.join(root, "docs", "*.md")))
-    bad = []
+    bad = ["anchor rule: %r gives %r, not %r" % (heading, anchor(heading), expected)
+           for heading, expected in ANCHOR_CASES if anchor(heading) != expected]
     for document in documents:
         if not os.path.isfile(document):
             bad.append("%s: missing" % os.path.relpath(document, root))
@@ -99,7 +111,7 @@ def main():
     for line in bad:
         print(line, file=sys.stderr)
     if bad:
-        print("check-links: %d broken link(s)" % len(bad), file=sys.stderr)
+        print("check-links: %d problem(s)" % len(bad), file=sys.stderr)
         return 1
     print("check-links: every relative link of %d documents resolves" % len(documents))
     return 0
