@@ -72,6 +72,8 @@ add_dependencies(velmor_e2e velmor)
 
 # Every C++ file of ours is in the house style (tools/format.sh puts it right).
 add_test(NAME format COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-format.sh ${CMAKE_SOURCE_DIR})
+# Every relative link of the front page and the documents leads to a file and heading that exist.
+add_test(NAME links COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check-links.py ${CMAKE_SOURCE_DIR})
 
 if(VELMOR_RUN_UNDER_WINE)
   # One Wine process per entry and test program: starting Wine costs seconds, a test case
