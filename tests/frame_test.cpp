@@ -115,6 +115,7 @@ protected:
     {
         ThreadAwareness scope(awareness);
         EXPECT_TRUE(scope.Ok()) << "SetThreadDpiAwarenessContext failed";
+        m_madeAsVersion1 = scope.AsVersion1();
         static bool notedVersion1 = false;
         if (scope.AsVersion1() && !notedVersion1)
         {
@@ -185,6 +186,7 @@ protected:
 
     CVelmorDoc m_doc;
     HWND m_frame = nullptr;
+    bool m_madeAsVersion1 = false;  // the last frame made asked for version 2 and got version 1
 };
 
 // Moved to a screen of a larger scale, the frame takes the place Windows suggests, and its
@@ -250,6 +252,8 @@ TEST_F(MainFrame, TakesAChangeOfScaleOnlyWhenPerMonitorAware)
         SCOPED_TRACE(k.name);
         const HWND frame = MakeFrame(k.awareness);
         ASSERT_TRUE(IsWindow(frame));
+        if (m_madeAsVersion1)
+            Note(std::string("the row \"") + k.name + "\" ran as per-monitor awareness of version 1 here");
         // An unaware frame is told the scale is 100 %, and is made for it.
         RECT made{};
         GetWindowRect(frame, &made);
