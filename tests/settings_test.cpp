@@ -350,7 +350,10 @@ TEST_F(SystemSettings, BroadcastsThatChangeNothingOfOursAreIgnored)
         {"WindowMetrics, nothing changed", 0, L"WindowMetrics", false},
         {"no section, nothing changed", 0, nullptr, false},
         {"SPI_SETNONCLIENTMETRICS, nothing changed", SPI_SETNONCLIENTMETRICS, nullptr, false},
+        {"windowmetrics, nothing changed", 0, L"windowmetrics", false},
         {"SPI_SETDESKWALLPAPER", SPI_SETDESKWALLPAPER, nullptr, false},
+        {"SPI_SETWORKAREA", SPI_SETWORKAREA, nullptr, false},
+        {"SPI_SETHIGHCONTRAST, nothing changed", SPI_SETHIGHCONTRAST, nullptr, false},
         {"WindowMetrics, the scroll bars wider", 0, L"WindowMetrics", true},
     };
     for (const Case& k : cases)
