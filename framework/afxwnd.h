@@ -176,7 +176,20 @@ protected:
     void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
 };
 
+// What a frame lays itself out with from the system's settings: the non-client metrics and
+// fonts at its scale (the status font among them) and whether high contrast is on.
+struct CFrameSettings
+{
+    NONCLIENTMETRICSW ncm{};
+    BOOL bHighContrast = FALSE;
+};
+
+// Sent before WM_DPICHANGED to a per-monitor-v2 window, for its size at the coming scale.
+constexpr UINT AFX_WM_GETDPISCALEDSIZE = 0x02E4;
+
 // The main window: menu, accelerators, caption, status prompts and child layout.
+// Creation, commands and prompts are in frame.cpp; size, scale, settings and icons in
+// framesize.cpp.
 class CFrameWnd : public CWnd
 {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -206,17 +219,26 @@ public:
     // from the start-up info (nStartupShow, or -1 where it gives none), and a maximised start
     // made a normal one for a frame without a maximise box.
     static int FirstShowState(int nCmdShow, DWORD dwStyle, int nStartupShow);
-    // Whether a WM_SETTINGCHANGE can alter the fonts, metrics or colours a frame lays out with.
-    static BOOL SettingChangeAltersMetrics(UINT uFlags, LPCWSTR lpszSection);
+    // The system's settings a frame lays out with, at nDpi; and whether two readings differ
+    // in any of them.
+    static CFrameSettings ReadSettings(UINT nDpi);
+    static BOOL SettingsDiffer(const CFrameSettings& a, const CFrameSettings& b);
+    // Where a frame at rcWindow goes so that it lies inside rcWork in the directions it grew
+    // in: up or left by what it needs, never past the work area's top or left edge, never down
+    // or right.
+    static POINT PlaceInWorkArea(const RECT& rcWindow, const RECT& rcWork, BOOL bWider, BOOL bTaller);
     // The outer size a frame without a sizing border keeps now: the size asked for at the
-    // window's scale, grown by what the view needs beyond it.
+    // frame's scale, grown by what the view needs beyond it.
     SIZE GetFixedSize() const;
     // Gives a fixed frame its size again, grown by the least that lets the active view hold
     // its minimum size, in width, height or both, when the system's fonts and metrics leave
-    // it too little room. A minimised frame takes it in its restored place.
+    // it too little room; a frame that grows is kept inside its monitor's work area. A
+    // minimised frame takes it in its restored place.
     void FitToView();
     // The frame's own large and small icons at the system's icon sizes at nDpi.
     void SetIconsForDpi(UINT nDpi);
+    // The scale the frame is laid out at, in dots per inch.
+    UINT GetDpi() const;
 
     virtual void RecalcLayout();
     virtual void ActivateFrame(int nCmdShow = -1);
@@ -235,6 +257,9 @@ public:
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    // The window's scale as the system reports it now: its monitor's where the system scales
+    // per monitor. A test stands in a monitor of its own here.
+    virtual UINT QueryWindowDpi() const;
 
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT nType, int cx, int cy);
@@ -246,6 +271,7 @@ protected:
     LRESULT OnHelpKey(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    LRESULT OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam);
     void OnDpiChanged(UINT nDpi, const RECT* lpSuggested);
     // The system's colours, fonts, sizes or theme changed while the program runs.
     void OnSysColorChange();
@@ -264,15 +290,30 @@ protected:
     SIZE m_sizeGrown{0, 0};
     BOOL m_bFitting = FALSE;     // FitToView is resizing the frame
     BOOL m_bFitPending = FALSE;  // a fit waits for the frame's restore
+    BOOL m_bIconic = FALSE;      // minimised, as the last WM_SIZE said
     // The icons set on the window at its scale, owned; the class keeps the system's sizes.
     HICON m_hIconBig = nullptr;
     HICON m_hIconSmall = nullptr;
 
-public:
-    // The scale the last WM_DPICHANGED to a per-monitor-aware frame named, which the fixed size
-    // follows; 0 until one came. On Windows it is the window's own scale by then; under Wine,
+private:
+    // Whether the frame keeps one size: it asked for one and has no sizing border.
+    BOOL IsFixedSize() const;
+    // The frame and its bar and icons at nDpi, from now on.
+    void TakeDpi(UINT nDpi);
+    // After a fit: a frame that grew beyond rcBefore is moved inside its monitor's work area.
+    void KeepInWorkArea(const RECT& rcBefore);
+    // On a restore: the scale the system reports, if it changed while the frame was minimised.
+    void TakeDpiOfRestore();
+
+    // The scale the frame is laid out at, in dots per inch: the window's at creation, then the
+    // one each WM_DPICHANGED named. On Windows that is the window's own scale; under Wine,
     // which has one scale, a test's message names one of its own.
-    UINT m_nDpiChanged = 0;
+    UINT m_nLayoutDpi = 0;
+    // The window's scale as the system last reported it, so that a restore can tell whether
+    // the system has another for it since.
+    UINT m_nReportedDpi = 0;
+    // The settings the frame was last laid out with.
+    CFrameSettings m_settings;
 };
 
 #endif

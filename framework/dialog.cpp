@@ -75,7 +75,7 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 INT_PTR CDialog::DoModal()
 {
     HINSTANCE hInst = AfxGetResourceHandle();
-    HRSRC hRes = FindResourceW(hInst, MAKEINTRESOURCEW(m_nIDTemplate), MAKEINTRESOURCEW(5));
+    HRSRC hRes = FindResourceW(hInst, MAKEINTRESOURCEW(m_nIDTemplate), RT_DIALOG);
     HGLOBAL hGlobal = hRes ? LoadResource(hInst, hRes) : nullptr;
     const void* pTemplate = hGlobal ? LockResource(hGlobal) : nullptr;
     if (!pTemplate)

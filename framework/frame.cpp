@@ -1,4 +1,4 @@
-// The frame window: creation from one resource ID, layout, prompts, closing.
+// The frame window: creation, its view and layout, commands, prompts, showing and closing.
 #include "afxwin.h"
 
 namespace {
@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnWmThemeChanged<&CFrameWnd::OnThemeChanged>(),
     afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
     afx::OnWmGetMinMaxInfo<&CFrameWnd::OnGetMinMaxInfo>(),
+    afx::OnMessage<AFX_WM_GETDPISCALEDSIZE, &CFrameWnd::OnGetDpiScaledSize>(),
     afx::OnWmDpiChanged<&CFrameWnd::OnDpiChanged>(),
 END_MESSAGE_MAP()
 // clang-format on
@@ -69,37 +70,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         return FALSE;
     // Icons of the window's own: WM_GETICON answers only what WM_SETICON set, and some shells and
     // screen readers ask the window rather than its class. They are at the window's scale.
-    SetIconsForDpi(AfxGetWindowDpi(m_hWnd));
+    SetIconsForDpi(GetDpi());
     return TRUE;
-}
-
-// In a per-monitor-aware process GetSystemMetrics answers at the system's scale, not the
-// window's: the sizes come at the window's, and LoadImage picks the resource's nearest form.
-void CFrameWnd::SetIconsForDpi(UINT nDpi)
-{
-    HINSTANCE hInst = AfxGetResourceHandle();
-    auto load = [&](int nMetric) {
-        const int n = AfxGetSystemMetricsForDpi(nMetric, nDpi);
-        return static_cast<HICON>(LoadImageW(hInst, MAKEINTRESOURCEW(m_nIDResource), IMAGE_ICON, n, n, 0));
-    };
-    HICON hBig = load(SM_CXICON), hSmall = load(SM_CXSMICON);
-    if (!hBig || !hSmall)
-    {
-        // Keep what the window shows rather than leave it without an icon.
-        if (hBig)
-            DestroyIcon(hBig);
-        if (hSmall)
-            DestroyIcon(hSmall);
-        return;
-    }
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hBig));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hSmall));
-    if (m_hIconBig)
-        DestroyIcon(m_hIconBig);
-    if (m_hIconSmall)
-        DestroyIcon(m_hIconSmall);
-    m_hIconBig = hBig;
-    m_hIconSmall = hSmall;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
@@ -110,23 +82,6 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
         cs.style |= FWS_PREFIXTITLE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return TRUE;
-}
-
-void CFrameWnd::OnPreCreate(const CREATESTRUCT& cs)
-{
-    // CW_USEDEFAULT is negative: a frame left at the system's size keeps the system's rules.
-    const bool bFixed = cs.cx > 0 && cs.cy > 0 && !(cs.style & WS_THICKFRAME);
-    m_sizeFixed = bFixed ? SIZE{cs.cx, cs.cy} : SIZE{0, 0};
-    // The window has no screen yet: the size was asked for at the system's scale.
-    m_nFixedDpi = AfxGetSystemDpi();
-}
-
-SIZE CFrameWnd::FixedSizeForDpi(SIZE sizeAsked, UINT nDpiAsked, UINT nDpi)
-{
-    if (nDpiAsked == 0 || nDpi == nDpiAsked)
-        return sizeAsked;
-    return SIZE{MulDiv(sizeAsked.cx, static_cast<int>(nDpi), static_cast<int>(nDpiAsked)),
-                MulDiv(sizeAsked.cy, static_cast<int>(nDpi), static_cast<int>(nDpiAsked))};
 }
 
 int CFrameWnd::FirstShowState(int nCmdShow, DWORD dwStyle, int nStartupShow)
@@ -140,100 +95,12 @@ int CFrameWnd::FirstShowState(int nCmdShow, DWORD dwStyle, int nStartupShow)
     return nCmdShow;
 }
 
-SIZE CFrameWnd::GetFixedSize() const
-{
-    const UINT nDpi = m_nDpiChanged ? m_nDpiChanged : AfxGetWindowDpi(m_hWnd);
-    const SIZE size = FixedSizeForDpi(m_sizeFixed, m_nFixedDpi, nDpi);
-    return SIZE{size.cx + m_sizeGrown.cx, size.cy + m_sizeGrown.cy};
-}
-
-// Windows makes a top-level window at least its minimum tracking size, which newer systems'
-// wide caption buttons put above a small frame's width; only this answer lowers it.
-void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
-{
-    Default();
-    if (m_sizeFixed.cx <= 0 || (GetStyle() & WS_THICKFRAME))
-        return;
-    const SIZE size = GetFixedSize();
-    lpMMI->ptMinTrackSize = POINT{size.cx, size.cy};
-    lpMMI->ptMaxTrackSize = POINT{size.cx, size.cy};
-}
-
-void CFrameWnd::FitToView()
-{
-    if (m_sizeFixed.cx <= 0 || (GetStyle() & WS_THICKFRAME) || m_bFitting)
-        return;
-    if (IsIconic(m_hWnd))
-    {
-        // A minimised window has no client area to measure: the fit waits for the restore, and
-        // the restored place takes the fixed size now, so that the restore brings it.
-        m_bFitPending = TRUE;
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof(wp);
-        if (!GetWindowPlacement(m_hWnd, &wp))
-            return;
-        const SIZE size = GetFixedSize();
-        wp.rcNormalPosition.right = wp.rcNormalPosition.left + size.cx;
-        wp.rcNormalPosition.bottom = wp.rcNormalPosition.top + size.cy;
-        wp.showCmd = SW_SHOWMINNOACTIVE;
-        SetWindowPlacement(m_hWnd, &wp);
-        return;
-    }
-    m_bFitPending = FALSE;
-    m_bFitting = TRUE;
-    const HWND hView = m_pViewActive ? m_pViewActive->m_hWnd : nullptr;
-    const SIZE need = hView ? m_pViewActive->GetMinimumSize() : SIZE{0, 0};
-    auto resize = [&] {
-        const SIZE size = GetFixedSize();
-        // FRAMECHANGED: the caption and the menu bar may have changed height with the metrics.
-        SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        RecalcLayout();
-    };
-    m_sizeGrown = SIZE{0, 0};
-    resize();
-    // Width first: a wider frame may lay its menu bar out on fewer lines, which gives back height.
-    for (int i = 0; i < 4 && hView; ++i)
-    {
-        RECT rc;
-        ::GetClientRect(hView, &rc);
-        const int dx = need.cx - rc.right, dy = need.cy - rc.bottom;
-        if (dx <= 0 && dy <= 0)
-            break;
-        if (dx > 0)
-            m_sizeGrown.cx += dx;
-        else
-            m_sizeGrown.cy += dy;
-        resize();
-    }
-    m_bFitting = FALSE;
-}
-
-// Windows sends the message to windows of any awareness, but only a per-monitor-aware one is
-// left to scale itself; for the others the system scales the window, and it means nothing.
-void CFrameWnd::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
-{
-    if (!AfxIsPerMonitorAware(m_hWnd))
-    {
-        Default();
-        return;
-    }
-    m_nDpiChanged = nDpi;
-    if (CStatusBar* pBar = GetMessageBar())
-        pBar->SetDpi(nDpi);
-    SetIconsForDpi(nDpi);
-    // A minimised window stays where it is; FitToView gives its restored place the new size.
-    if (!IsIconic(m_hWnd))
-        SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
-                     lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    FitToView();
-    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-}
-
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (Default() == -1)
         return -1;
+    m_nLayoutDpi = m_nReportedDpi = QueryWindowDpi();
+    m_settings = ReadSettings(m_nLayoutDpi);
     auto* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
     if (!OnCreateClient(lpcs, pContext))
         return -1;
@@ -290,16 +157,6 @@ void CFrameWnd::RecalcLayout()
     }
     if (HWND hView = GetDlgItem(AFX_IDW_PANE_FIRST))
         ::MoveWindow(hView, 0, 0, rc.right, rc.bottom > 0 ? rc.bottom : 0, TRUE);
-}
-
-void CFrameWnd::OnSize(UINT nType, int, int)
-{
-    if (nType == SIZE_MINIMIZED)
-        return;
-    if (m_bFitPending)
-        FitToView();
-    else
-        RecalcLayout();
 }
 
 void CFrameWnd::OnSetFocus()
@@ -410,8 +267,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
             pApp->m_nCmdShow = -1;
         }
         ActivateFrame(nCmdShow);
-        // ShowWindow's first call may take the start-up info's state whatever it is given (its
-        // documentation says so): a maximise that the frame cannot have is undone.
+        // ShowWindow's first call may take the start-up info's state whatever it is given
+        // ("ShowWindow function"): a maximise that the frame cannot have is undone. The frame's
+        // maximised size and place are its normal ones (OnGetMinMaxInfo), so nothing larger
+        // was shown meanwhile and the restore moves nothing.
         if (bFirst && IsZoomed(m_hWnd) && !(GetStyle() & WS_MAXIMIZEBOX))
             ShowWindow(SW_RESTORE);
     }
@@ -483,56 +342,6 @@ void CFrameWnd::OnIdleUpdateCmdUI()
 {
     if (CStatusBar* pBar = GetMessageBar())
         pBar->OnUpdateCmdUI(this);
-}
-
-// Windows tells top-level windows alone, and common controls take the new colours only once
-// the message reaches them.
-void CFrameWnd::OnSysColorChange()
-{
-    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-        ::SendMessageW(hChild, WM_SYSCOLORCHANGE, 0, 0);
-    RedrawAll();
-}
-
-BOOL CFrameWnd::SettingChangeAltersMetrics(UINT uFlags, LPCWSTR lpszSection)
-{
-    if (uFlags == SPI_SETNONCLIENTMETRICS || uFlags == SPI_SETHIGHCONTRAST)
-        return TRUE;
-    // With no parameter the section names what changed; Windows 10 and 11 send "intl",
-    // "Environment", "Policy" and "ImmersiveColorSet" often, and none of them touches our fonts.
-    return uFlags == 0 && (!lpszSection || lstrcmpiW(lpszSection, L"WindowMetrics") == 0);
-}
-
-// New fonts and sizes (the status font, high contrast, larger text): the bar takes the status
-// font again, and the frame lays its children out in its fixed size, grown if the view needs it.
-void CFrameWnd::OnSettingChange(UINT uFlags, LPCWSTR lpszSection)
-{
-    Default();
-    if (!SettingChangeAltersMetrics(uFlags, lpszSection))
-        return;
-    if (CStatusBar* pBar = GetMessageBar())
-        pBar->ResetFont();
-    if (m_sizeFixed.cx > 0)
-        FitToView();
-    else
-    {
-        // The caption and the menu bar may have changed height: the client area follows.
-        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        RecalcLayout();
-    }
-    RedrawAll();
-}
-
-void CFrameWnd::OnThemeChanged()
-{
-    Default();
-    RedrawAll();
-}
-
-void CFrameWnd::RedrawAll()
-{
-    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 CString AfxExtractPrompt(const CString& strCommand) { return strCommand.substr(0, strCommand.find(L'\n')); }

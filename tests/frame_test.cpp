@@ -3,6 +3,8 @@
 // own font and dialog units. tests/tests.cmake runs these at the larger scales too.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,45 @@
 #include "dialog_template.h"
 #include "icon_pixels.h"
 #include "narrow.h"
+
+// A view whose least size the test sets, for each scale of its frame: a wider one than the
+// design's view grows the frame in width, as larger text grows it in height.
+class MinimumView : public CView
+{
+    DECLARE_DYNCREATE(MinimumView)
+
+public:
+    static std::map<UINT, SIZE> s_minimum;  // by the frame's scale; none where it names none
+    void OnDraw(HDC) override {}
+    SIZE GetMinimumSize() const override
+    {
+        const CFrameWnd* frame = GetParentFrame();
+        const auto it = frame ? s_minimum.find(frame->GetDpi()) : s_minimum.end();
+        return it != s_minimum.end() ? it->second : SIZE{0, 0};
+    }
+};
+std::map<UINT, SIZE> MinimumView::s_minimum;
+IMPLEMENT_DYNCREATE(MinimumView, CView)
+
+// The game's frame on a monitor whose scale the test sets, and with the first showing that
+// Windows may force on it: ShowWindow's first call takes the start-up info's state, whatever it
+// is given ("ShowWindow function"), which Wine does not do.
+class TestFrame : public CMainFrame
+{
+public:
+    UINT m_nMonitorDpi = 0;            // the scale the system reports for the window; 0, the real one
+    bool m_bStartUpMaximises = false;  // the next showing is maximised whatever it asks
+    UINT QueryWindowDpi() const override { return m_nMonitorDpi ? m_nMonitorDpi : CMainFrame::QueryWindowDpi(); }
+    void ActivateFrame(int nCmdShow) override
+    {
+        if (m_bStartUpMaximises)
+        {
+            m_bStartUpMaximises = false;
+            nCmdShow = SW_SHOWMAXIMIZED;
+        }
+        CMainFrame::ActivateFrame(nCmdShow);
+    }
+};
 
 namespace {
 
@@ -30,7 +71,10 @@ public:
             m_old = m_pfn(context);
         // Wine 8 knows per-monitor awareness of version 1 only, which takes WM_DPICHANGED alike.
         if (m_pfn && !m_old && context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+        {
             m_old = m_pfn(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+            m_asVersion1 = m_old != nullptr;
+        }
     }
     ~ThreadAwareness()
     {
@@ -38,12 +82,18 @@ public:
             m_pfn(m_old);
     }
     bool Ok() const { return m_old != nullptr; }
+    // Per-monitor awareness of version 2 was asked for and version 1 given.
+    bool AsVersion1() const { return m_asVersion1; }
 
 private:
     const PfnSetThreadDpiAwarenessContext m_pfn = afx::SystemFunction<PfnSetThreadDpiAwarenessContext>(
         GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext");
     DPI_AWARENESS_CONTEXT m_old = nullptr;
+    bool m_asVersion1 = false;
 };
+
+// Says in the test's output what the test could not show here, beside the checks it makes.
+void Note(const std::string& text) { std::printf("note: %s\n", text.c_str()); }
 
 // The real frame with its view and status bar, made as the document template makes it.
 class MainFrame : public ::testing::Test
@@ -57,18 +107,59 @@ protected:
     {
         if (IsWindow(m_frame))
             DestroyWindow(m_frame);  // the frame and the view delete themselves with their windows
+        MinimumView::s_minimum.clear();
     }
 
-    HWND MakeFrame(DPI_AWARENESS_CONTEXT awareness)
+    HWND MakeFrame(DPI_AWARENESS_CONTEXT awareness, CMainFrame* frame = nullptr,
+                   const CRuntimeClass* view = &CVelmorView::runtimeClass)
     {
         ThreadAwareness scope(awareness);
         EXPECT_TRUE(scope.Ok()) << "SetThreadDpiAwarenessContext failed";
+        m_madeAsVersion1 = scope.AsVersion1();
+        static bool notedVersion1 = false;
+        if (scope.AsVersion1() && !notedVersion1)
+        {
+            notedVersion1 = true;
+            Note(
+                "Wine has no per-monitor awareness of version 2: the frame runs as version 1 here, which takes "
+                "WM_DPICHANGED alike; Windows sends WM_GETDPISCALEDSIZE to version 2 alone, so here the test sends "
+                "it");
+        }
         CCreateContext context;
-        context.m_pNewViewClass = &CVelmorView::runtimeClass;
+        context.m_pNewViewClass = view;
         context.m_pCurrentDoc = &m_doc;
-        auto* frame = new CMainFrame;
+        if (!frame)
+            frame = new CMainFrame;
         EXPECT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
         return frame->m_hWnd;
+    }
+
+    // Replaces the fixture's frame with the test's own, on a view whose least size the test sets.
+    TestFrame* MakeTestFrame()
+    {
+        DestroyWindow(m_frame);
+        auto* frame = new TestFrame;
+        m_frame = MakeFrame(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, frame, &MinimumView::runtimeClass);
+        return IsWindow(m_frame) ? frame : nullptr;
+    }
+
+    static SIZE OuterSize(HWND hwnd)
+    {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    }
+    SIZE ViewSize() const
+    {
+        RECT r{};
+        GetClientRect(View(), &r);
+        return SIZE{r.right, r.bottom};
+    }
+    void ChangeScale(UINT dpi, int x = 40, int y = 30)
+    {
+        const SIZE size = CMainFrame::SizeForDpi(dpi);
+        const RECT suggested{x, y, x + size.cx, y + size.cy};
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     }
 
     static SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
@@ -95,6 +186,7 @@ protected:
 
     CVelmorDoc m_doc;
     HWND m_frame = nullptr;
+    bool m_madeAsVersion1 = false;  // the last frame made asked for version 2 and got version 1
 };
 
 // Moved to a screen of a larger scale, the frame takes the place Windows suggests, and its
@@ -160,6 +252,8 @@ TEST_F(MainFrame, TakesAChangeOfScaleOnlyWhenPerMonitorAware)
         SCOPED_TRACE(k.name);
         const HWND frame = MakeFrame(k.awareness);
         ASSERT_TRUE(IsWindow(frame));
+        if (m_madeAsVersion1)
+            Note(std::string("the row \"") + k.name + "\" ran as per-monitor awareness of version 1 here");
         // An unaware frame is told the scale is 100 %, and is made for it.
         RECT made{};
         GetWindowRect(frame, &made);
@@ -230,6 +324,10 @@ TEST_F(MainFrame, IconsAreAtTheWindowsScale)
     };
     const Case cases[] = {{"ICON_BIG", ICON_BIG, 32}, {"ICON_SMALL", ICON_SMALL, 16}};
     const UINT scales[] = {other, start};
+    if (AfxGetWindowDpi(m_frame) == start)
+        Note(
+            "Wine makes every window at the system's scale: the icons a frame made on a screen of another scale "
+            "takes at creation cannot be shown here, only those it takes on a change of scale");
     for (UINT dpi : scales)
     {
         const RECT suggested{40, 30, 40 + AfxScaleForDpi(120, dpi), 30 + AfxScaleForDpi(180, dpi)};
@@ -291,6 +389,297 @@ TEST_F(MainFrame, IconsAreTheProgramIcon)
         EXPECT_EQ(bm.bmWidth, k.size) << k.name << ": the image's own width";
         EXPECT_TRUE(IconPixels(k.icon, k.size) == IconPixels(expected, k.size)) << k.name << " differs from velmor.ico";
         DestroyIcon(expected);
+    }
+}
+
+// A view wider than the design's leaves grows the frame in width by just what the view lacks,
+// at the start's scale and after a change of scale; with the view's need gone, the frame is
+// back at exactly its design size, at either scale.
+TEST_F(MainFrame, GrowsInWidthForAWiderViewAndComesBackToItsDesignSize)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE design = CMainFrame::SizeForDpi(start), designOther = CMainFrame::SizeForDpi(other);
+    const SIZE view0 = ViewSize();
+    ASSERT_TRUE(OuterSize(m_frame).cx == design.cx && OuterSize(m_frame).cy == design.cy) << "not at the design size";
+    ChangeScale(other);
+    const SIZE viewOther = ViewSize();
+    ChangeScale(start);
+    struct Step
+    {
+        const char* name;
+        UINT dpi;
+        SIZE need;  // the view's least size there, 0 x 0 for none
+        SIZE frame;
+        SIZE view;
+    };
+    const Step steps[] = {
+        {"wider at the start's scale",
+         start,
+         {view0.cx + 37, 0},
+         {design.cx + 37, design.cy},
+         {view0.cx + 37, view0.cy}},
+        {"the need gone", start, {0, 0}, design, view0},
+        {"wider after a change of scale",
+         other,
+         {viewOther.cx + 25, 0},
+         {designOther.cx + 25, designOther.cy},
+         {viewOther.cx + 25, viewOther.cy}},
+        {"back at the start's scale, where the view needs nothing", start, {0, 0}, design, view0},
+        {"wider and higher",
+         start,
+         {view0.cx + 9, view0.cy + 11},
+         {design.cx + 9, design.cy + 11},
+         {view0.cx + 9, view0.cy + 11}},
+        {"the need gone again", start, {0, 0}, design, view0},
+    };
+    for (const Step& k : steps)
+    {
+        SCOPED_TRACE(k.name);
+        MinimumView::s_minimum.clear();
+        if (k.need.cx || k.need.cy)
+            MinimumView::s_minimum[k.dpi] = k.need;
+        if (frame->GetDpi() != k.dpi)
+            ChangeScale(k.dpi);
+        else
+            frame->FitToView();
+        const SIZE outer = OuterSize(m_frame), view = ViewSize();
+        EXPECT_TRUE(outer.cx == k.frame.cx && outer.cy == k.frame.cy)
+            << "the frame is " << outer.cx << " x " << outer.cy << ", not " << k.frame.cx << " x " << k.frame.cy;
+        EXPECT_TRUE(view.cx == k.view.cx && view.cy == k.view.cy)
+            << "the view is " << view.cx << " x " << view.cy << ", not " << k.view.cx << " x " << k.view.cy;
+        EXPECT_EQ(LayoutFault(), "");
+    }
+}
+
+// Before a change of scale Windows asks a per-monitor-v2 frame its size there: the design's at
+// that scale, with what it grew by for its view grown in proportion; left unanswered, Windows
+// scales the grown size on its own and the fit after WM_DPICHANGED would make the frame jump.
+TEST_F(MainFrame, AnswersItsSizeAtTheComingScale)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE design = CMainFrame::SizeForDpi(start), view0 = ViewSize();
+    struct Case
+    {
+        const char* name;
+        SIZE grow;  // beyond the design's view, at the start's scale
+        UINT dpi;
+    };
+    const Case cases[] = {
+        {"at the design size, to a larger scale", {0, 0}, other},
+        {"grown in width, to a larger scale", {30, 0}, other},
+        {"grown in both, to a larger scale", {30, 14}, other},
+        {"grown in width, to the same scale", {30, 0}, start},
+        {"grown in width, to a smaller scale", {30, 0}, start * 3 / 4},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        MinimumView::s_minimum[start] = SIZE{view0.cx + k.grow.cx, view0.cy + k.grow.cy};
+        frame->FitToView();
+        ASSERT_TRUE(OuterSize(m_frame).cx == design.cx + k.grow.cx && OuterSize(m_frame).cy == design.cy + k.grow.cy)
+            << "the frame did not grow by what the test asked";
+        SIZE size = OuterSize(m_frame);
+        const LRESULT answered = SendMessageW(m_frame, AFX_WM_GETDPISCALEDSIZE, k.dpi, reinterpret_cast<LPARAM>(&size));
+        EXPECT_EQ(answered, TRUE) << "no answer: Windows would scale the size itself";
+        const SIZE want = CMainFrame::SizeForDpi(k.dpi);
+        const int cx = want.cx + MulDiv(k.grow.cx, static_cast<int>(k.dpi), static_cast<int>(start));
+        const int cy = want.cy + MulDiv(k.grow.cy, static_cast<int>(k.dpi), static_cast<int>(start));
+        EXPECT_TRUE(size.cx == cx && size.cy == cy)
+            << "answered " << size.cx << " x " << size.cy << " at " << k.dpi << " DPI, not " << cx << " x " << cy;
+    }
+    // Windows asks no other frame; one that is not per-monitor aware is scaled by the system.
+    const HWND aware = MakeFrame(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    SIZE size = OuterSize(aware);
+    EXPECT_EQ(SendMessageW(aware, AFX_WM_GETDPISCALEDSIZE, other, reinterpret_cast<LPARAM>(&size)), FALSE)
+        << "a system-aware frame answered";
+    DestroyWindow(aware);
+}
+
+// Restored from minimised, the frame takes the scale the system reports for it then, which
+// differs from its last one when it comes back on a monitor of another scale or the scale
+// changed meanwhile; with the same scale it comes back as it was.
+TEST_F(MainFrame, ARestoreTakesTheScaleTheSystemReportsThen)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const UINT steps[] = {start, other, other, start};
+    for (UINT dpi : steps)
+    {
+        SCOPED_TRACE("restored at " + std::to_string(dpi) + " DPI");
+        ShowWindow(m_frame, SW_MINIMIZE);
+        ASSERT_TRUE(IsIconic(m_frame)) << "the frame did not minimise";
+        frame->m_nMonitorDpi = dpi;
+        ShowWindow(m_frame, SW_RESTORE);
+        ASSERT_FALSE(IsIconic(m_frame)) << "the frame did not restore";
+        const SIZE want = CMainFrame::SizeForDpi(dpi), got = OuterSize(m_frame);
+        EXPECT_TRUE(got.cx == want.cx && got.cy == want.cy)
+            << "the frame is " << got.cx << " x " << got.cy << ", not " << want.cx << " x " << want.cy;
+        EXPECT_EQ(frame->GetDpi(), dpi) << "the frame's scale";
+        EXPECT_EQ(LayoutFault(), "");
+        CStatusBar made;
+        ASSERT_TRUE(made.Create(CWnd::FromHandle(m_frame), WS_CHILD | CBRS_BOTTOM, AFX_IDW_STATUS_BAR + 1, dpi));
+        RECT bar{};
+        GetWindowRect(Bar(), &bar);
+        EXPECT_EQ(bar.bottom - bar.top, made.GetHeight()) << "the bar's height";
+        auto icon = reinterpret_cast<HICON>(SendMessageW(m_frame, WM_GETICON, ICON_BIG, 0));
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bm{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        EXPECT_EQ(bm.bmWidth, AfxScaleForDpi(32, dpi)) << "the big icon's width";
+    }
+}
+
+// A frame that grows at the bottom or the right of its monitor's work area moves up or left by
+// what it needs and stays inside; one that does not grow, or shrinks, stays where it is, even
+// partly outside, where the user may have put it.
+TEST_F(MainFrame, AFrameThatGrowsStaysInsideTheWorkArea)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(m_frame, MONITOR_DEFAULTTONEAREST), &mi));
+    const RECT work = mi.rcWork;
+    const UINT start = AfxGetSystemDpi();
+    const SIZE design = CMainFrame::SizeForDpi(start), view0 = ViewSize();
+    struct Step
+    {
+        const char* name;
+        POINT from;  // where the frame is put first
+        SIZE grow;   // beyond the design's view
+        POINT to;    // where the frame is after the fit
+    };
+    const Step steps[] = {
+        {"wider, its right edge 5 pixels in",
+         {work.right - design.cx - 5, work.top + 20},
+         {30, 0},
+         {work.right - design.cx - 30, work.top + 20}},
+        {"taller, against the bottom",
+         {work.left + 20, work.bottom - design.cy},
+         {0, 24},
+         {work.left + 20, work.bottom - design.cy - 24}},
+        {"the need gone, in the middle: not moved",
+         {work.left + 20, work.top + 20},
+         {0, 0},
+         {work.left + 20, work.top + 20}},
+        {"both, in the corner",
+         {work.right - design.cx, work.bottom - design.cy},
+         {30, 24},
+         {work.right - design.cx - 30, work.bottom - design.cy - 24}},
+        {"grown as before, partly outside: not moved",
+         {work.right - design.cx, work.bottom - design.cy},
+         {30, 24},
+         {work.right - design.cx, work.bottom - design.cy}},
+        {"shrinking, partly outside: not moved",
+         {work.right - design.cx, work.bottom - design.cy},
+         {0, 0},
+         {work.right - design.cx, work.bottom - design.cy}},
+        {"taller, in the middle: not moved", {work.left + 20, work.top + 20}, {0, 24}, {work.left + 20, work.top + 20}},
+    };
+    for (const Step& k : steps)
+    {
+        SCOPED_TRACE(k.name);
+        SetWindowPos(m_frame, nullptr, k.from.x, k.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        MinimumView::s_minimum[start] = SIZE{view0.cx + k.grow.cx, view0.cy + k.grow.cy};
+        frame->FitToView();
+        RECT rc{};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(rc.left == k.to.x && rc.top == k.to.y)
+            << "the frame is at " << rc.left << "," << rc.top << ", not " << k.to.x << "," << k.to.y
+            << " (the work area " << work.left << "," << work.top << " to " << work.right << "," << work.bottom << ")";
+        EXPECT_TRUE(rc.right - rc.left == design.cx + k.grow.cx && rc.bottom - rc.top == design.cy + k.grow.cy)
+            << "made smaller than the view needs: " << rc.right - rc.left << " x " << rc.bottom - rc.top;
+    }
+}
+
+// Sizes and places the frame takes while the test watches, in its own thread's sent messages.
+std::vector<RECT> g_places;
+HWND g_watched = nullptr;
+
+LRESULT CALLBACK WatchPlaces(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && cwp->hwnd == g_watched && cwp->message == WM_WINDOWPOSCHANGED)
+    {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(cwp->lParam);
+        if (IsWindowVisible(cwp->hwnd) || (pos->flags & SWP_SHOWWINDOW))
+        {
+            RECT rc{};
+            GetWindowRect(cwp->hwnd, &rc);
+            g_places.push_back(rc);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The frame's first showing, through the framework's own path, with the show state the start-up
+// gives: a frame that cannot be maximised shows normal at its design size and place, and a
+// minimised start stays minimised. Windows may maximise the first showing whatever it is asked
+// (the start-up info's state wins), which Wine never does: the test does it, and the frame then
+// undoes it without ever being shown larger or elsewhere.
+TEST_F(MainFrame, TheFirstShowingTakesTheStartUpsShowState)
+{
+    struct Case
+    {
+        const char* name;
+        int show;
+        bool startUpMaximises;
+        bool iconic;
+    };
+    const Case cases[] = {
+        {"SW_SHOWMAXIMIZED", SW_SHOWMAXIMIZED, false, false},
+        {"SW_SHOWNORMAL, with Windows' start-up maximise", SW_SHOWNORMAL, true, false},
+        {"SW_SHOWMAXIMIZED, with Windows' start-up maximise", SW_SHOWMAXIMIZED, true, false},
+        {"SW_SHOWNORMAL", SW_SHOWNORMAL, false, false},
+        {"SW_SHOWMINIMIZED", SW_SHOWMINIMIZED, false, true},
+        {"SW_SHOWMINNOACTIVE", SW_SHOWMINNOACTIVE, false, true},
+    };
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    const SIZE design = CMainFrame::SizeForDpi(AfxGetSystemDpi());
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        TestFrame* frame = MakeTestFrame();
+        ASSERT_NE(frame, nullptr);
+        RECT made{};
+        GetWindowRect(m_frame, &made);
+        frame->m_bStartUpMaximises = k.startUpMaximises;
+        g_places.clear();
+        g_watched = m_frame;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchPlaces, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        app->m_pMainWnd = frame;
+        app->m_nCmdShow = k.show;
+        frame->InitialUpdateFrame(&m_doc, TRUE);
+        // The frame is this test's: closing it must not end the test program's message loop.
+        app->m_pMainWnd = nullptr;
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(app->m_nCmdShow, -1) << "the start-up's show state was not used up";
+        EXPECT_TRUE(IsWindowVisible(m_frame)) << "not shown";
+        EXPECT_FALSE(IsZoomed(m_frame)) << "maximised";
+        EXPECT_EQ(GetWindowLongW(m_frame, GWL_STYLE) & WS_MAXIMIZE, 0) << "the style holds WS_MAXIMIZE";
+        EXPECT_EQ(IsIconic(m_frame) != 0, k.iconic) << "minimised, or not";
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(wp);
+        ASSERT_TRUE(GetWindowPlacement(m_frame, &wp));
+        EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &made)) << "the normal place is not the one it was made at";
+        if (k.iconic)
+            continue;
+        for (const RECT& rc : g_places)
+            EXPECT_TRUE(EqualRect(&rc, &made))
+                << "shown at " << rc.left << "," << rc.top << " " << rc.right - rc.left << " x " << rc.bottom - rc.top
+                << ", made at " << made.left << "," << made.top << " " << design.cx << " x " << design.cy;
     }
 }
 

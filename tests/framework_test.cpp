@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "../app/MainFrm.h"
@@ -563,11 +564,13 @@ TEST_F(StatusBar, FollowsAChangeOfScale)
     ASSERT_TRUE(bar.SetIndicators(CMainFrame::indicators, 4));
     const UINT start = AfxGetSystemDpi();
     const int height = bar.GetHeight(), cap = bar.m_panes[1].cxText, scrl = bar.m_panes[3].cxText;
-    // What NUM's pane holds besides its text: its edges and margins, which scale with the bar.
+    // What NUM's pane holds besides its text and the control's spacing between parts, which is
+    // the control's own: its edges and margins, which scale with the bar.
     auto numFrame = [&] {
-        int edges[4] = {};
+        int edges[4] = {}, borders[3] = {};
         SendMessageW(bar.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges));
-        return edges[2] - edges[1] - bar.m_panes[2].cxText;
+        SendMessageW(bar.m_hWnd, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+        return edges[2] - edges[1] - bar.m_panes[2].cxText - borders[2];
     };
     const int startFrame = numFrame();
     auto fontHeight = [&] {
@@ -585,8 +588,17 @@ TEST_F(StatusBar, FollowsAChangeOfScale)
     EXPECT_GT(bar.GetHeight(), height * 3 / 2) << "the bar's height at twice the scale";
     EXPECT_GT(bar.m_panes[1].cxText, cap * 3 / 2) << "CAP measured in the larger font";
     EXPECT_GT(bar.m_panes[3].cxText, scrl * 3 / 2) << "SCRL measured in the larger font";
-    EXPECT_GE(numFrame(), startFrame + 6)
+    // The edges the system draws at the bar's scale, and twice the margins: a border or a margin
+    // left at the system's scale falls short of it.
+    const int border = AfxGetSystemMetricsForDpi(SM_CXBORDER, start);
+    const int borderTwice = AfxGetSystemMetricsForDpi(SM_CXBORDER, 2 * start);
+    EXPECT_EQ(numFrame(), 2 * borderTwice + 2 * (startFrame - 2 * border))
         << "NUM's edges and margins at twice the scale, " << startFrame << " pixels at the start's";
+    if (borderTwice == border)
+        std::printf(
+            "note: the system gives SM_CXBORDER at twice the scale as at its own (%d), as Wine does: a "
+            "border left at the system's scale cannot be told apart here, only the margins\n",
+            border);
 
     const int twice = bar.GetHeight();
     bar.SetDpi(2 * start);

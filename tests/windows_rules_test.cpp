@@ -392,32 +392,79 @@ TEST(FixedFrame, TheFirstShowState)
         EXPECT_EQ(CFrameWnd::FirstShowState(k.show, k.style, k.startup), k.want) << k.name;
 }
 
-// WM_SETTINGCHANGE with no parameter names what changed in its section; the frame lays itself out
-// again only for what can alter its fonts, metrics or colours.
-TEST(SettingChange, OnlyChangesOfFontsMetricsOrColoursCount)
+// WM_SETTINGCHANGE does not say what changed, so the frame compares what it lays out with: a
+// change in any of these is one, and a change of what it does not use is none.
+TEST(SettingChange, OnlyChangesOfWhatTheFrameLaysOutWithCount)
 {
+    const CFrameSettings base = CFrameWnd::ReadSettings(AfxGetSystemDpi());
     struct Case
     {
-        UINT flags;
-        const wchar_t* section;
+        const char* name;
+        void (*change)(CFrameSettings&);
         BOOL counts;
     };
     const Case cases[] = {
-        {SPI_SETNONCLIENTMETRICS, nullptr, TRUE},
-        {SPI_SETHIGHCONTRAST, nullptr, TRUE},
-        {0, nullptr, TRUE},
-        {0, L"WindowMetrics", TRUE},
-        {0, L"windowmetrics", TRUE},
-        {0, L"intl", FALSE},
-        {0, L"Environment", FALSE},
-        {0, L"Policy", FALSE},
-        {0, L"ImmersiveColorSet", FALSE},
-        {SPI_SETDESKWALLPAPER, nullptr, FALSE},
-        {SPI_SETWORKAREA, nullptr, FALSE},
+        {"nothing", [](CFrameSettings&) {}, FALSE},
+        {"the status font's height", [](CFrameSettings& s) { s.ncm.lfStatusFont.lfHeight -= 4; }, TRUE},
+        {"the status font's face", [](CFrameSettings& s) { s.ncm.lfStatusFont.lfFaceName[0] ^= 1; }, TRUE},
+        {"the status font's weight", [](CFrameSettings& s) { s.ncm.lfStatusFont.lfWeight += 300; }, TRUE},
+        {"the menu font", [](CFrameSettings& s) { s.ncm.lfMenuFont.lfHeight -= 4; }, TRUE},
+        {"the caption font", [](CFrameSettings& s) { s.ncm.lfCaptionFont.lfItalic ^= 1; }, TRUE},
+        {"the caption's height", [](CFrameSettings& s) { s.ncm.iCaptionHeight += 4; }, TRUE},
+        {"the caption buttons' width", [](CFrameSettings& s) { s.ncm.iCaptionWidth += 4; }, TRUE},
+        {"the menu bar's height", [](CFrameSettings& s) { s.ncm.iMenuHeight += 4; }, TRUE},
+        {"the menu's width", [](CFrameSettings& s) { s.ncm.iMenuWidth += 4; }, TRUE},
+        {"the border", [](CFrameSettings& s) { s.ncm.iBorderWidth += 1; }, TRUE},
+        {"the padded border", [](CFrameSettings& s) { s.ncm.iPaddedBorderWidth += 4; }, TRUE},
+        {"high contrast", [](CFrameSettings& s) { s.bHighContrast = !s.bHighContrast; }, TRUE},
+        {"the scroll bars, not the frame's", [](CFrameSettings& s) { s.ncm.iScrollWidth += 4; }, FALSE},
+        {"the message font, not the frame's", [](CFrameSettings& s) { s.ncm.lfMessageFont.lfHeight -= 4; }, FALSE},
+        {"what lies after the face name's end",
+         [](CFrameSettings& s) {
+             const std::size_t n = wcsnlen(s.ncm.lfStatusFont.lfFaceName, LF_FACESIZE);
+             if (n + 1 < LF_FACESIZE)
+                 s.ncm.lfStatusFont.lfFaceName[n + 1] ^= 1;
+         },
+         FALSE},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(CFrameWnd::SettingChangeAltersMetrics(k.flags, k.section), k.counts)
-            << "flags " << k.flags << ", section " << (k.section ? Narrow(k.section) : "none");
+    {
+        CFrameSettings changed = base;
+        k.change(changed);
+        EXPECT_EQ(CFrameWnd::SettingsDiffer(base, changed), k.counts) << k.name;
+        EXPECT_EQ(CFrameWnd::SettingsDiffer(changed, base), k.counts) << k.name << ", compared the other way";
+    }
+}
+
+// A frame that grew is moved inside the work area in the directions it grew in, by what it
+// needs and never past the area's top or left edge; nothing else moves it.
+TEST(FixedFrame, AGrownFrameIsPlacedInsideTheWorkArea)
+{
+    const RECT work{0, 0, 800, 560};  // an 800 x 600 screen above a 40-pixel taskbar
+    struct Case
+    {
+        const char* name;
+        RECT window;
+        BOOL wider, taller;
+        POINT want;
+    };
+    const Case cases[] = {
+        {"taller, its bottom under the taskbar", {300, 400, 420, 608}, FALSE, TRUE, {300, 352}},
+        {"wider, off the right edge", {700, 100, 850, 280}, TRUE, FALSE, {650, 100}},
+        {"both", {700, 400, 850, 608}, TRUE, TRUE, {650, 352}},
+        {"taller, inside", {300, 100, 420, 308}, FALSE, TRUE, {300, 100}},
+        {"taller than the area: its top at the area's", {300, 100, 420, 700}, FALSE, TRUE, {300, 0}},
+        {"taller, already above the area's top", {300, -20, 420, 600}, FALSE, TRUE, {300, -20}},
+        {"not grown, off the bottom: left where it is", {300, 400, 420, 608}, FALSE, FALSE, {300, 400}},
+        {"wider only, off the bottom: not moved up", {300, 400, 440, 608}, TRUE, FALSE, {300, 400}},
+        {"taller only, off the right: not moved left", {700, 100, 850, 308}, FALSE, TRUE, {700, 100}},
+    };
+    for (const Case& k : cases)
+    {
+        const POINT got = CFrameWnd::PlaceInWorkArea(k.window, work, k.wider, k.taller);
+        EXPECT_TRUE(got.x == k.want.x && got.y == k.want.y)
+            << k.name << ": at " << got.x << "," << got.y << ", expected " << k.want.x << "," << k.want.y;
+    }
 }
 
 }  // namespace

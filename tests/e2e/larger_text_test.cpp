@@ -80,9 +80,38 @@ TEST_F(LargerText, TheFrameIsTheLeastSizeThatHoldsTheBoard)
     const RECT before = drv::WindowRect(m_app.Frame());
     std::string why;
     ASSERT_TRUE(m_app.MinimiseAndRestore(&why)) << why;
+    // The restore brought the size back (MinimiseAndRestore waits for it); it must bring the
+    // fit too: the least size that holds the board, laid out, where the frame was.
+    bool grownAfter = false;
+    EXPECT_EQ(SizeFault(&grownAfter), "") << "after minimise and restore";
+    EXPECT_EQ(grownAfter, grown) << "after minimise and restore";
+    EXPECT_EQ(m_app.LayoutFault(), "") << "after minimise and restore";
     const RECT after = drv::WindowRect(m_app.Frame());
-    EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width after minimise and restore";
-    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "the height after minimise and restore";
+    EXPECT_TRUE(after.left == before.left && after.top == before.top)
+        << "restored at " << after.left << "," << after.top << ", minimised from " << before.left << "," << before.top;
+
+    // A change of scale and back, each handing the frame the design's size at its scale: the
+    // fit is made again, and the frame is as it was, grown where the text needs it. The message
+    // carries a pointer, so its rectangle lies in the game's own memory.
+    drv::RemoteBuffer buffer(m_app.Frame(), sizeof(RECT));
+    ASSERT_TRUE(buffer.Ok());
+    const UINT other = m_dpi <= 120 ? 2 * m_dpi : m_dpi + 48;
+    for (UINT dpi : {other, m_dpi})
+    {
+        const RECT suggested{before.left, before.top, before.left + MulDiv(120, static_cast<int>(dpi), 96),
+                             before.top + MulDiv(180, static_cast<int>(dpi), 96)};
+        ASSERT_TRUE(buffer.Write(&suggested, sizeof(suggested)));
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutW(m_app.Frame(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), buffer.Address(),
+                                      SMTO_ABORTIFHUNG, 10000, &result),
+                  0)
+            << "the frame did not take WM_DPICHANGED at " << dpi << " DPI";
+    }
+    EXPECT_TRUE(drv::WaitUntil([&] { return (fault = SizeFault(&grownAfter)).empty(); }, 10000))
+        << "after a change of scale and back: " << fault;
+    const RECT back = drv::WindowRect(m_app.Frame());
+    EXPECT_TRUE(EqualRect(&back, &before)) << "after a change of scale and back the frame is " << back.right - back.left
+                                           << " x " << back.bottom - back.top << " at " << back.left << "," << back.top;
 
     // Asked for another size from outside, it stays.
     SetWindowPos(m_app.Frame(), nullptr, 0, 0, Scaled(200), Scaled(300), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -72,7 +72,9 @@ TEST_F(Metrics, TheFrameKeepsItsOuterSize)
     // the game's own memory.
     drv::RemoteBuffer buffer(m_app.Frame(), sizeof(RECT));
     ASSERT_TRUE(buffer.Ok());
-    const RECT suggested{start.left, start.top, start.left + Scaled(174), start.top + Scaled(180)};
+    // Elsewhere than the frame is, so that going there shows the frame took the rectangle.
+    const POINT to{start.left + 16, start.top + 12};
+    const RECT suggested{to.x, to.y, to.x + Scaled(174), to.y + Scaled(180)};
     ASSERT_TRUE(buffer.Write(&suggested, sizeof(suggested)));
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutW(m_app.Frame(), WM_DPICHANGED, MAKEWPARAM(m_dpi, m_dpi), buffer.Address(),
@@ -80,7 +82,9 @@ TEST_F(Metrics, TheFrameKeepsItsOuterSize)
               0)
         << "the frame did not take WM_DPICHANGED";
     ExpectDesignSize("handed a wider rectangle by a change of scale");
-    EXPECT_EQ(drv::WindowRect(m_app.Frame()).left, start.left) << "the frame did not go where it was sent";
+    const RECT now = drv::WindowRect(m_app.Frame());
+    EXPECT_TRUE(now.left == to.x && now.top == to.y)
+        << "the frame is at " << now.left << "," << now.top << ", not where it was sent, " << to.x << "," << to.y;
 }
 
 // The bar along the bottom across the width, the view between the menu bar and the bar, and
