@@ -72,6 +72,10 @@ struct SeenEvent
     LONG child;
     auto operator<=>(const SeenEvent&) const = default;
 };
+void PrintTo(const SeenEvent& e, std::ostream* os)
+{
+    *os << "event 0x" << std::hex << e.event << " on " << e.hwnd << std::dec << ", child " << e.child;
+}
 std::vector<SeenEvent>* g_events = nullptr;
 const std::set<DWORD> kBoardEvents{EVENT_OBJECT_REORDER,         EVENT_OBJECT_NAMECHANGE,     EVENT_OBJECT_STATECHANGE,
                                    EVENT_OBJECT_DEFACTIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE};
