@@ -551,6 +551,9 @@ void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSn
         return;
     if (change == BoardChange::Deal)
         NotifyWinEvent(EVENT_OBJECT_REORDER, hView, OBJID_CLIENT, CHILDID_SELF);
+    // Minimised or restored, the board and every cell change STATE_SYSTEM_OFFSCREEN, which
+    // "Object State Constants" asks to be told with a state change (only the invisible, focused and
+    // selected states have events of their own).
     const bool bShownChanged = !before.bShown != !after.bShown;
     for (int cell = 0; cell < kCellCount; ++cell)
     {

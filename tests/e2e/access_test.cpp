@@ -396,7 +396,6 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
     // Drawn again at the same place: no location event, up to the sentinel's names.
     ASSERT_TRUE(RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
     std::string why;
-    const Board beforeSentinel = m_board;
     ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << why;
     EXPECT_TRUE(drv::WaitUntil([&] { return !seen(EVENT_OBJECT_NAMECHANGE).empty(); }, kWaitMs))
         << "no name change came for the sentinel's move";
@@ -409,7 +408,25 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
     EXPECT_TRUE(drv::WaitUntil([&] { return seen(EVENT_OBJECT_LOCATIONCHANGE) == expected; }, kWaitMs))
         << seen(EVENT_OBJECT_LOCATIONCHANGE).size() << " of the 14 location events came";
-    ExpectReadsAsDrawn(board, "narrowed", MovedText(m_board[BlankOf(beforeSentinel)], BlankOf(beforeSentinel)));
+    // Up to a second sentinel's names, each of the 14 came once and nothing else came.
+    const std::size_t names = BoardEvents(log).count({EVENT_OBJECT_NAMECHANGE, BlankOf(m_board) + 1});
+    const Board beforeSecond = m_board;
+    ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << why;
+    EXPECT_TRUE(drv::WaitUntil(
+        [&] {
+            return BoardEvents(log).count({EVENT_OBJECT_NAMECHANGE, BlankOf(beforeSecond) + 1}) > names;
+        },
+        kWaitMs))
+        << "no name change came for the second sentinel's move";
+    Seen once;
+    for (LONG child : expected)
+        once.insert({EVENT_OBJECT_LOCATIONCHANGE, child});
+    Seen locations;
+    for (const auto& e : BoardEvents(log))
+        if (e.first == EVENT_OBJECT_LOCATIONCHANGE)
+            locations.insert(e);
+    EXPECT_EQ(locations, once) << "got" << Show(locations);
+    ExpectReadsAsDrawn(board, "narrowed", MovedText(m_board[BlankOf(beforeSecond)], BlankOf(beforeSecond)));
 }
 
 // At every cell's centre and on both sides of the hit-test table's edges, at the first and
