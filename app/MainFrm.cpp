@@ -2,6 +2,7 @@
 #include "MainFrm.h"
 
 #include "../res/resource.h"
+#include "../view/VelmorView.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     afx::OnWmCreate<&CMainFrame::OnCreate>(),
     afx::OnCommand<ID_PRICE, &CMainFrame::OnPrice>(),
     afx::OnCommand<ID_INSTRUCTIONS, &CMainFrame::OnInstructions>(),
+    afx::OnWmSize<&CMainFrame::OnSize>(),
+    afx::OnMessage<WM_ENABLE, &CMainFrame::OnEnable>(),
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -62,6 +65,27 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // second screen, and larger where the system's fonts leave the view too little for the board.
     FitToView();
     return 0;
+}
+
+// A modal box disables the frame, and minimising takes the board off the screen: the board
+// tells its readers of both.
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+    BoardStateChanged();
+}
+
+LRESULT CMainFrame::OnEnable(WPARAM, LPARAM)
+{
+    Default();
+    BoardStateChanged();
+    return 0;
+}
+
+void CMainFrame::BoardStateChanged()
+{
+    if (m_pViewActive && m_pViewActive->IsKindOf(&CVelmorView::runtimeClass))
+        static_cast<CVelmorView*>(m_pViewActive)->OnFrameStateChanged();
 }
 
 void CMainFrame::OnInstructions() { MessageBox(kInstructionsText, kInstructionsCaption, MB_OK); }

@@ -25,6 +25,11 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPrice();
     void OnInstructions();
+    void OnSize(UINT nType, int cx, int cy);
+    LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
+
+private:
+    void BoardStateChanged();
 };
 
 #endif

@@ -51,6 +51,8 @@
 #define IDS_ACC_PLACE_UP    1028
 #define IDS_ACC_PLACE_DOWN  1029
 #define IDS_ACC_SLIDE       1030
+#define IDS_ACC_MOVED       1031
+#define IDS_ACC_DEALT       1032
 
 // Commands
 #define ID_SCRAMBLE     32771

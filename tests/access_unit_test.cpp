@@ -1,18 +1,25 @@
 // The view's answer to assistive technology, inside one process: which object IDs it takes,
 // that a default action is a press, the board's focus, the unused IDispatch methods, the
-// location events once a moved board is drawn, that a held board fails once its view has
-// gone, the mapping of units back to the screen's pixels that places each cell's square, the
-// cells drawn above and below each other, and the accessible texts in the string table.
+// location events once a moved board is drawn (by hand and after a real change of the
+// system's fonts), the board's value after each move, a board blocked by a modal box or
+// minimised, that a held board fails once its view has gone, the mapping of units back to the
+// screen's pixels that places each cell's square, the cells drawn above and below each other,
+// and the accessible texts, which follow the string table the program is built with (a
+// second build of these tests, with other texts, runs the BoardTexts suite).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "../app/MainFrm.h"
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
 #include "../view/BoardLayout.h"
@@ -26,6 +33,179 @@
 
 namespace {
 
+// Long enough for a loaded machine with two cores; every wait ends as soon as its condition holds.
+constexpr ULONGLONG kWaitMs = 10000;
+
+// Dispatches this thread's messages until cond holds or kWaitMs have passed; whether it holds.
+template <class F> bool PumpUntil(F cond)
+{
+    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+    for (;;)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (cond())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Puts the window in front and waits until the system has made it the foreground window.
+bool BringToFront(HWND hwnd)
+{
+    SetForegroundWindow(hwnd);
+    return PumpUntil([&] { return GetForegroundWindow() == hwnd; });
+}
+
+// The board's own events that a client's hook in this process sees, in the order raised, each
+// as (event, window, child ID); the system's, such as the focus moving, are not the board's.
+struct SeenEvent
+{
+    DWORD event;
+    HWND hwnd;
+    LONG child;
+    auto operator<=>(const SeenEvent&) const = default;
+};
+void PrintTo(const SeenEvent& e, std::ostream* os)
+{
+    *os << "event 0x" << std::hex << e.event << " on " << e.hwnd << std::dec << ", child " << e.child;
+}
+std::vector<SeenEvent>* g_events = nullptr;
+const std::set<DWORD> kBoardEvents{EVENT_OBJECT_REORDER,         EVENT_OBJECT_NAMECHANGE,     EVENT_OBJECT_STATECHANGE,
+                                   EVENT_OBJECT_DEFACTIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE};
+// Each sentinel is its own event: a child ID of the sentinel's window that nothing else raises.
+HWND g_sentinel = nullptr;
+LONG g_sentinelRaised = 0, g_sentinelSeen = 0;
+constexpr LONG kSentinelBase = 0x10000;
+
+void CALLBACK OnBoardEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
+{
+    if (idObject != OBJID_CLIENT)
+        return;
+    if (hwnd == g_sentinel && idChild > kSentinelBase)
+        g_sentinelSeen = std::max(g_sentinelSeen, idChild - kSentinelBase);
+    else if (g_events && kBoardEvents.count(event))
+        g_events->push_back({event, hwnd, idChild});
+}
+
+// Raises a sentinel event after all those raised so far and pumps until the hook has seen that
+// very event, so every earlier event has been seen as well.
+bool PumpThroughSentinel()
+{
+    const LONG mine = ++g_sentinelRaised;
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, g_sentinel, OBJID_CLIENT, kSentinelBase + mine);
+    return PumpUntil([&] { return g_sentinelSeen >= mine; });
+}
+
+// A hook on the board's events of this process, from first to last, for as long as it lives.
+class EventLog
+{
+public:
+    EventLog(HWND sentinel, DWORD first, DWORD last)
+    {
+        g_sentinel = sentinel;
+        g_events = &m_events;
+        m_hook = SetWinEventHook(first, last, nullptr, OnBoardEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~EventLog()
+    {
+        if (m_hook)
+            UnhookWinEvent(m_hook);
+        g_events = nullptr;
+    }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+    bool Hooked() const { return m_hook != nullptr; }
+    // Everything raised up to now, in order, and forgotten here.
+    std::vector<SeenEvent> Take()
+    {
+        EXPECT_TRUE(PumpThroughSentinel()) << "the sentinel event never came";
+        return std::exchange(m_events, {});
+    }
+
+private:
+    HWINEVENTHOOK m_hook = nullptr;
+    std::vector<SeenEvent> m_events;
+};
+
+std::vector<SeenEvent> Sorted(std::vector<SeenEvent> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::string Show(const std::vector<SeenEvent>& events)
+{
+    std::string s;
+    for (const SeenEvent& e : events)
+        s += " " + std::to_string(e.event - EVENT_OBJECT_CREATE) + "/" + std::to_string(e.child);
+    return s.empty() ? " none" : s;
+}
+
+// The events for a change of whether cells can slide or are shown: a state change of each
+// cell named, with a default-action change too where slides, and the board's own state
+// change with board.
+std::vector<SeenEvent> CellEvents(HWND view, const std::vector<int>& cells, bool slides, bool board)
+{
+    std::vector<SeenEvent> v;
+    for (int cell : cells)
+    {
+        v.push_back({EVENT_OBJECT_STATECHANGE, view, cell + 1});
+        if (slides)
+            v.push_back({EVENT_OBJECT_DEFACTIONCHANGE, view, cell + 1});
+    }
+    if (board)
+        v.push_back({EVENT_OBJECT_STATECHANGE, view, CHILDID_SELF});
+    return Sorted(v);
+}
+
+VARIANT Child(long id)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// A text property of a child, empty for none.
+std::wstring TextOf(IAccessible* board, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), long child)
+{
+    BSTR s = nullptr;
+    (board->*get)(Child(child), &s);
+    std::wstring text = s ? std::wstring(s, SysStringLen(s)) : std::wstring();
+    SysFreeString(s);
+    return text;
+}
+
+long StateOf(IAccessible* board, long child)
+{
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = board->get_accState(Child(child), &v);
+    EXPECT_EQ(hr, S_OK) << "get_accState of child " << child;
+    return hr == S_OK && v.vt == VT_I4 ? v.lVal : -1;
+}
+
+// The board object from a view's answer to WM_GETOBJECT with that lParam.
+IAccessible* BoardOf(HWND view, LPARAM lParam = static_cast<LPARAM>(OBJID_CLIENT))
+{
+    LRESULT lResult = SendMessageW(view, WM_GETOBJECT, 0, lParam);
+    EXPECT_GT(lResult, 0) << "no object for lParam " << std::hex << lParam;
+    IAccessible* p = nullptr;
+    if (lResult > 0)
+    {
+        EXPECT_EQ(ObjectFromLresult(lResult, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&p)), S_OK);
+    }
+    return p;
+}
+
 class BoardAccess : public ::testing::Test
 {
 protected:
@@ -37,36 +217,8 @@ protected:
         ValidateRect(m_view->m_hWnd, nullptr);
     }
 
-    // The board object from the view's answer to WM_GETOBJECT with that lParam.
-    IAccessible* BoardFor(LPARAM lParam)
-    {
-        LRESULT lResult = SendMessageW(m_view->m_hWnd, WM_GETOBJECT, 0, lParam);
-        EXPECT_GT(lResult, 0) << "no object for lParam " << std::hex << lParam;
-        IAccessible* p = nullptr;
-        if (lResult > 0)
-        {
-            EXPECT_EQ(ObjectFromLresult(lResult, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&p)), S_OK);
-        }
-        return p;
-    }
-
-    static VARIANT Child(long id)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = id;
-        return v;
-    }
-
-    static long StateOf(IAccessible* board)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        HRESULT hr = board->get_accState(Child(CHILDID_SELF), &v);
-        EXPECT_EQ(hr, S_OK) << "get_accState";
-        return hr == S_OK && v.vt == VT_I4 ? v.lVal : -1;
-    }
+    IAccessible* BoardFor(LPARAM lParam) { return BoardOf(m_view->m_hWnd, lParam); }
+    static long StateOf(IAccessible* board) { return ::StateOf(board, CHILDID_SELF); }
 
     // get_accFocus's result and what it names: the child ID, or -1 for VT_EMPTY.
     static std::pair<HRESULT, long> FocusOf(IAccessible* board)
@@ -185,9 +337,8 @@ TEST_F(BoardAccess, TheBoardTakesTheFocusItSaysItCanTake)
     IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
     ASSERT_NE(board, nullptr);
     HWND view = m_view->m_hWnd, host = GetParent(view);
-    SetForegroundWindow(host);
+    ASSERT_TRUE(BringToFront(host)) << "the view's window cannot be put in front";
     SetFocus(host);
-    ASSERT_EQ(GetForegroundWindow(), host) << "the view's window cannot be put in front";
     ASSERT_EQ(GetFocus(), host);
 
     EXPECT_EQ(StateOf(board), STATE_SYSTEM_FOCUSABLE) << "with the focus beside the view";
@@ -231,48 +382,14 @@ TEST_F(BoardAccess, TheBoardTakesTheFocusItSaysItCanTake)
     HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 200, 0, 50, 50, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
-    SetForegroundWindow(other);
+    ASSERT_TRUE(BringToFront(other)) << "the other window cannot be put in front";
     SetFocus(other);
-    ASSERT_EQ(GetForegroundWindow(), other);
     EXPECT_EQ(FocusOf(board), std::make_pair(S_FALSE, -1L)) << "the window in front is not the board's";
     EXPECT_EQ(StateOf(board), STATE_SYSTEM_FOCUSABLE);
     EXPECT_EQ(board->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)), S_FALSE);
     EXPECT_EQ(GetFocus(), other) << "the board took the focus from the window in front";
     DestroyWindow(other);
     board->Release();
-}
-
-// The location events of a client's own process, as a hook there sees them.
-std::set<std::pair<HWND, LONG>>* g_locations = nullptr;  // window, child ID, of OBJID_CLIENT
-HWND g_sentinel = nullptr;
-int g_sentinels = 0;
-
-void CALLBACK OnLocation(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
-{
-    if (hwnd == g_sentinel)
-        ++g_sentinels;
-    else if (g_locations && idObject == OBJID_CLIENT)
-        g_locations->insert({hwnd, idChild});
-}
-
-// Raises an event after all those raised so far and pumps until the hook has seen it, so
-// every earlier event has been seen as well.
-bool PumpThroughSentinel()
-{
-    const int seen = g_sentinels;
-    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, g_sentinel, OBJID_CLIENT, CHILDID_SELF);
-    for (int i = 0; i < 200 && g_sentinels == seen; ++i)
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (g_sentinels == seen)
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return g_sentinels > seen;
 }
 
 // A view that moves its board (here resized, as the frame's new layout does after a change of
@@ -283,12 +400,15 @@ TEST_F(BoardAccess, TheBoardAndItsCellsTellOfANewPlaceOnceDrawnThere)
     IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
     ASSERT_NE(board, nullptr);
     HWND view = m_view->m_hWnd;
-    g_sentinel = GetParent(view);
-    std::set<std::pair<HWND, LONG>> seen;
-    g_locations = &seen;
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr, OnLocation,
-                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    EventLog log(GetParent(view), EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    // Where the board's events went, each once.
+    auto seen = [&] {
+        std::set<std::pair<HWND, LONG>> s;
+        for (const SeenEvent& e : log.Take())
+            s.insert({e.hwnd, e.child});
+        return s;
+    };
     auto paint = [&] {
         InvalidateRect(view, nullptr, TRUE);
         UpdateWindow(view);
@@ -306,8 +426,7 @@ TEST_F(BoardAccess, TheBoardAndItsCellsTellOfANewPlaceOnceDrawnThere)
         everything.insert({view, cell + 1});
 
     paint();  // the place clients know
-    ASSERT_TRUE(PumpThroughSentinel());
-    EXPECT_TRUE(seen.empty()) << seen.size() << " location events for a board drawn where it was";
+    EXPECT_EQ(seen().size(), 0u) << "location events for a board drawn where it was";
 
     struct Step
     {
@@ -324,23 +443,17 @@ TEST_F(BoardAccess, TheBoardAndItsCellsTellOfANewPlaceOnceDrawnThere)
     };
     for (const Step& k : steps)
     {
-        seen.clear();
         place(k.w, k.h);
-        ASSERT_TRUE(PumpThroughSentinel()) << k.what;
-        EXPECT_TRUE(seen.empty()) << k.what << ": " << seen.size() << " location events before the board was drawn";
+        EXPECT_EQ(seen().size(), 0u) << k.what << ": location events before the board was drawn";
         paint();
-        ASSERT_TRUE(PumpThroughSentinel()) << k.what;
         std::set<std::pair<HWND, LONG>> expected{{view, CHILDID_SELF}};
         if (k.cellsMove)
             expected = everything;
-        EXPECT_EQ(seen, expected) << k.what << ": " << seen.size() << " events";
-        seen.clear();
+        const auto got = seen();
+        EXPECT_EQ(got, expected) << k.what << ": " << got.size() << " events";
         paint();
-        ASSERT_TRUE(PumpThroughSentinel()) << k.what;
-        EXPECT_TRUE(seen.empty()) << k.what << ": drawn again where it was, " << seen.size() << " events";
+        EXPECT_EQ(seen().size(), 0u) << k.what << ": drawn again where it was";
     }
-    UnhookWinEvent(hook);
-    g_locations = nullptr;
     board->Release();
 }
 
@@ -377,6 +490,285 @@ TEST(BoardLayout, CellsDrawnRightAboveAndBelowEachOther)
     }
 }
 
+// The texts of the string table these tests are built with, in the test's own copy: the game's
+// own, or in the second build the other texts of tests/access_texts.rc, which a board that
+// spelled its texts out in the code would not show.
+struct Texts
+{
+    const wchar_t* board;
+    const wchar_t* boardPlace;
+    const wchar_t* blank;
+    const wchar_t* tile;       // the tile's number
+    const wchar_t* placeUp;    // row, rows, place, places
+    const wchar_t* placeDown;  // the same
+    const wchar_t* slide;
+    const wchar_t* moved;  // tile, row, place
+    const wchar_t* dealt;
+};
+#ifdef VELMOR_OTHER_TEXTS
+const Texts kTexts = {
+    L"Velmor grid",
+    L"Grid of thirteen",
+    L"Empty spot",
+    L"Piece number %d",
+    L"Line %d/%d, spot %d/%d, tip up",
+    L"Line %d/%d, spot %d/%d, tip down",
+    L"Push",
+    L"Piece %d now on line %d, spot %d",
+    L"Fresh grid",
+};
+#else
+const Texts kTexts = {
+    L"Board",
+    L"Thirteen triangular cells: a row of 3 above two rows of 5",
+    L"Blank",
+    L"Tile %d",
+    L"Row %d of %d, place %d of %d, points up",
+    L"Row %d of %d, place %d of %d, points down",
+    L"Slide",
+    L"Tile %d moved to row %d, place %d",
+    L"A new board was dealt",
+};
+#endif
+
+template <class... Args> std::wstring Format(const wchar_t* format, Args... args)
+{
+    wchar_t buf[256];
+    std::swprintf(buf, 256, format, args...);
+    return buf;
+}
+
+using BoardTexts = BoardAccess;
+
+// Everything a reader hears of the board, on the solved board and after a walk of moves into
+// every row: its name and what it is, each cell's name, place and action, and the board's
+// value, which tells what the last move did, and that a board was dealt, at the start and
+// after Scramble. The name stays the same throughout.
+TEST_F(BoardTexts, EveryTextAReaderHearsFollowsTheStringTable)
+{
+    IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, CHILDID_SELF), kTexts.board);
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, CHILDID_SELF), kTexts.boardPlace);
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), kTexts.dealt) << "at the start";
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 1), kTexts.blank);
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 5), Format(kTexts.tile, 4));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 1), Format(kTexts.placeUp, 1, 3, 1, 3));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 5), Format(kTexts.placeDown, 2, 3, 2, 5));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, 13), Format(kTexts.placeDown, 3, 3, 5, 5));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDefaultAction, 5), kTexts.slide);
+
+    struct Move
+    {
+        int cell;        // pressed, next to the blank
+        int row, place;  // of the blank's cell, where the tile goes
+    };
+    // From the solved board: tile 4 up into cell 0, then 5, 10 and 11 each into the blank left.
+    const Move moves[] = {{4, 1, 1}, {5, 2, 2}, {10, 2, 3}, {11, 3, 3}};
+    for (const Move& k : moves)
+    {
+        const int tile = m_doc.m_nBoard[k.cell];
+        ASSERT_EQ(board->accDoDefaultAction(Child(k.cell + 1)), S_OK) << "cell " << k.cell;
+        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.moved, tile, k.row, k.place))
+            << "after cell " << k.cell;
+        EXPECT_EQ(TextOf(board, &IAccessible::get_accName, CHILDID_SELF), kTexts.board) << "after cell " << k.cell;
+        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, k.cell + 1), L"") << "cell " << k.cell << " has a value";
+    }
+    SendMessageW(m_view->m_hWnd, WM_COMMAND, ID_SCRAMBLE, 0);
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), kTexts.dealt) << "after Scramble";
+    board->Release();
+}
+
+// A move and a deal end with a value change of the board, after the events of its cells, so
+// that a reader speaking the value finds the cells changed; nothing else is raised.
+TEST_F(BoardAccess, AMoveOrADealEndsWithAValueChangeOfTheBoard)
+{
+    IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
+    ASSERT_NE(board, nullptr);
+    const HWND view = m_view->m_hWnd;
+    EventLog log(GetParent(view), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    ASSERT_EQ(board->accDoDefaultAction(Child(2)), S_OK) << "cell 1, next to the blank in cell 0";
+    const std::vector<SeenEvent> moved = log.Take();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.back(), (SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF})) << "last:" << Show(moved);
+    // Cells 0 and 1 swap tiles; the blank in cell 1 lets cell 2 slide and stops cell 4.
+    const std::vector<SeenEvent> expected = Sorted({
+        {EVENT_OBJECT_NAMECHANGE, view, 1},
+        {EVENT_OBJECT_NAMECHANGE, view, 2},
+        {EVENT_OBJECT_STATECHANGE, view, 1},
+        {EVENT_OBJECT_DEFACTIONCHANGE, view, 1},
+        {EVENT_OBJECT_STATECHANGE, view, 2},
+        {EVENT_OBJECT_DEFACTIONCHANGE, view, 2},
+        {EVENT_OBJECT_STATECHANGE, view, 3},
+        {EVENT_OBJECT_DEFACTIONCHANGE, view, 3},
+        {EVENT_OBJECT_STATECHANGE, view, 5},
+        {EVENT_OBJECT_DEFACTIONCHANGE, view, 5},
+        {EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF},
+    });
+    EXPECT_EQ(Sorted(moved), expected) << "got" << Show(moved);
+
+    SendMessageW(view, WM_COMMAND, ID_SCRAMBLE, 0);
+    const std::vector<SeenEvent> dealt = log.Take();
+    ASSERT_FALSE(dealt.empty());
+    EXPECT_EQ(dealt.front(), (SeenEvent{EVENT_OBJECT_REORDER, view, CHILDID_SELF})) << "first:" << Show(dealt);
+    EXPECT_EQ(dealt.back(), (SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF})) << "last:" << Show(dealt);
+    EXPECT_EQ(std::count(dealt.begin(), dealt.end(), SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF}), 1);
+    board->Release();
+}
+
+// The game's own frame around a board, in this process, for what the frame's state does to it.
+class BoardInFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = &CVelmorView::runtimeClass;
+        context.m_pCurrentDoc = &m_doc;
+        m_frame = new CMainFrame;
+        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+        m_frame->InitialUpdateFrame(&m_doc, TRUE);
+        m_hFrame = m_frame->m_hWnd;
+        m_view = GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST);
+        ASSERT_NE(m_view, nullptr);
+        SolveBoard(m_doc);
+        RedrawWindow(m_view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        m_board = BoardOf(m_view);
+        ASSERT_NE(m_board, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_board)
+            m_board->Release();
+        if (IsWindow(m_hFrame))
+            DestroyWindow(m_hFrame);  // the frame and the view delete themselves
+    }
+
+    // Every cell's state and default action agree with slides(cell) and shown.
+    template <class F> void ExpectCells(F slides, bool shown, const std::string& step)
+    {
+        for (int cell = 0; cell < kCellCount; ++cell)
+        {
+            const long state = StateOf(m_board, cell + 1);
+            const std::string what = step + ", cell " + std::to_string(cell);
+            EXPECT_EQ((state & STATE_SYSTEM_UNAVAILABLE) != 0, !slides(cell)) << what << ": state " << state;
+            EXPECT_EQ((state & STATE_SYSTEM_OFFSCREEN) != 0, !shown) << what << ": state " << state;
+            EXPECT_EQ(TextOf(m_board, &IAccessible::get_accDefaultAction, cell + 1), slides(cell) ? kTexts.slide : L"")
+                << what;
+        }
+        const long state = StateOf(m_board, CHILDID_SELF);
+        EXPECT_EQ((state & STATE_SYSTEM_OFFSCREEN) != 0, !shown) << step << ", the board: state " << state;
+        EXPECT_EQ(state & STATE_SYSTEM_INVISIBLE, 0) << step << ", the board: state " << state;
+    }
+
+    CVelmorDoc m_doc;
+    CMainFrame* m_frame = nullptr;
+    HWND m_hFrame = nullptr;
+    HWND m_view = nullptr;
+    IAccessible* m_board = nullptr;
+};
+
+// A modal box disables its owner, as MessageBox and the About box do with the frame: no cell
+// offers its action then, each says it is unavailable, and the events tell it; once the frame
+// takes input again the actions come back, with the same events.
+TEST_F(BoardInFrame, WhileAModalBoxBlocksTheFrameNoCellOffersItsAction)
+{
+    EventLog log(m_hFrame, EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    const std::vector<int> nextToBlank{1, 4};  // the blank is in cell 0
+    auto adjacent = [&](int cell) { return std::count(nextToBlank.begin(), nextToBlank.end(), cell) > 0; };
+    ExpectCells(adjacent, true, "before");
+
+    EnableWindow(m_hFrame, FALSE);
+    ExpectCells([](int) { return false; }, true, "the frame disabled");
+    std::vector<SeenEvent> got = log.Take();
+    EXPECT_EQ(Sorted(got), CellEvents(m_view, nextToBlank, true, false)) << "got" << Show(got);
+    EXPECT_EQ(m_board->accDoDefaultAction(Child(2)), E_FAIL) << "a press reaches nothing under a modal box";
+    EXPECT_EQ(m_doc.m_nBlank, 0) << "the tile moved under a modal box";
+
+    EnableWindow(m_hFrame, TRUE);
+    ExpectCells(adjacent, true, "the frame enabled again");
+    got = log.Take();
+    EXPECT_EQ(Sorted(got), CellEvents(m_view, nextToBlank, true, false)) << "got" << Show(got);
+    EXPECT_EQ(m_board->accDoDefaultAction(Child(2)), S_OK);
+}
+
+// Minimised, the board and its cells are off the screen, and say so with a state change each;
+// restored, they are on it again. The actions stay: the default action still slides a tile.
+TEST_F(BoardInFrame, AMinimisedBoardAndItsCellsSayTheyAreOffTheScreen)
+{
+    EventLog log(m_hFrame, EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    std::vector<int> all;
+    for (int cell = 0; cell < kCellCount; ++cell)
+        all.push_back(cell);
+    auto adjacent = [](int cell) { return cell == 1 || cell == 4; };
+    ShowWindow(m_hFrame, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(m_hFrame));
+    ExpectCells(adjacent, false, "minimised");
+    std::vector<SeenEvent> got = log.Take();
+    EXPECT_EQ(Sorted(got), CellEvents(m_view, all, false, true)) << "got" << Show(got);
+
+    ShowWindow(m_hFrame, SW_RESTORE);
+    ASSERT_FALSE(IsIconic(m_hFrame));
+    ExpectCells(adjacent, true, "restored");
+    got = log.Take();
+    EXPECT_EQ(Sorted(got), CellEvents(m_view, all, false, true)) << "got" << Show(got);
+}
+
+// A real change of the system's fonts: the status bar's font twice as tall changes the bar's
+// height, the frame lays the view out anew, and the board's centre moves with it. Once drawn
+// there, the board and every cell tell clients of their new place. The font is changed in
+// this process alone (nothing is stored) and put back whatever happened.
+TEST_F(BoardInFrame, TheBoardTellsOfItsNewPlaceAfterTheStatusFontChanges)
+{
+    NONCLIENTMETRICSW saved{};
+    saved.cbSize = sizeof(saved);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(saved), &saved, 0));
+    struct Restore
+    {
+        NONCLIENTMETRICSW metrics;
+        HWND frame;
+        ~Restore()
+        {
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+            SendMessageW(frame, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, reinterpret_cast<LPARAM>(L"WindowMetrics"));
+        }
+    } restore{saved, m_hFrame};
+
+    EventLog log(m_hFrame, EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    RedrawWindow(m_view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(log.Take().size(), 0u) << "location events for a board drawn where it was";
+    RECT before;
+    GetClientRect(m_view, &before);
+
+    NONCLIENTMETRICSW bigger = saved;
+    bigger.lfStatusFont.lfHeight = 2 * (saved.lfStatusFont.lfHeight ? saved.lfStatusFont.lfHeight : -12);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(bigger), &bigger, 0));
+    // What the system sends every top-level window once the metrics changed.
+    SendMessageW(m_hFrame, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, reinterpret_cast<LPARAM>(L"WindowMetrics"));
+    UpdateWindow(m_view);
+    RECT after;
+    GetClientRect(m_view, &after);
+    ASSERT_NE(after.bottom, before.bottom) << "the view kept its height of " << before.bottom
+                                           << " under a status font twice as tall: the board cannot have moved";
+    ASSERT_EQ(ToBoardUnits(after.bottom, AfxGetWindowDpi(m_view)) / 2 ==
+                  ToBoardUnits(before.bottom, AfxGetWindowDpi(m_view)) / 2,
+              false)
+        << "the board's centre stayed where it was";
+
+    std::set<LONG> expected{CHILDID_SELF};
+    for (int cell = 0; cell < kCellCount; ++cell)
+        expected.insert(cell + 1);
+    std::set<LONG> seen;
+    for (const SeenEvent& e : log.Take())
+        if (e.hwnd == m_view)
+            seen.insert(e.child);
+    EXPECT_EQ(seen, expected) << seen.size() << " of the 14 location events came";
+}
+
 // What assistive technology reads of the board lies in the string table of both executables,
 // with the program's other texts, where a translation finds it.
 TEST(BoardStrings, TheAccessibleTextsAreRowsOfTheStringTable)
@@ -394,6 +786,8 @@ TEST(BoardStrings, TheAccessibleTextsAreRowsOfTheStringTable)
         {IDS_ACC_PLACE_UP, L"Row %d of %d, place %d of %d, points up"},
         {IDS_ACC_PLACE_DOWN, L"Row %d of %d, place %d of %d, points down"},
         {IDS_ACC_SLIDE, L"Slide"},
+        {IDS_ACC_MOVED, L"Tile %d moved to row %d, place %d"},
+        {IDS_ACC_DEALT, L"A new board was dealt"},
     };
     for (const wchar_t* exe : {VELMOR_EXE_PATH, VELMOR_EXE32_PATH})
     {

@@ -140,7 +140,15 @@ add_executable(velmor_settings_tests tests/settings_test.cpp $<TARGET_OBJECTS:ve
   res/velmor.rc)
 velmor_test_flags(velmor_settings_tests)
 target_link_libraries(velmor_settings_tests PRIVATE velmor_core velmor_test_driver gtest_main)
+# The same unit tests built with other accessible texts in the string table: the board's
+# names and value must follow them.
+add_executable(velmor_access_texts_tests tests/access_unit_test.cpp $<TARGET_OBJECTS:velmor_app> tests/access_texts.rc)
+velmor_test_flags(velmor_access_texts_tests)
+target_compile_definitions(velmor_access_texts_tests PRIVATE VELMOR_OTHER_TEXTS VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
+                                                             VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
+target_link_libraries(velmor_access_texts_tests PRIVATE velmor_core gtest_main oleacc ole32 oleaut32)
 if(VELMOR_RUN_UNDER_WINE)
+  velmor_wine_test(unit_access_texts PROGRAM velmor_access_texts_tests FILTER BoardTexts.* TIMEOUT 300)
   # At 150 % a unit is one or two screen pixels, unevenly; at 200 % always two.
   foreach(dpi 144 192)
     velmor_wine_test(end_to_end_access_dpi${dpi} PROGRAM velmor_e2e FILTER Access.* BOX --dpi ${dpi} TIMEOUT 600)

@@ -208,20 +208,32 @@ public:
         int nTile = View()->GetDocument()->m_nBoard[nCell];
         return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Formatted(pszName, IDS_ACC_TILE, nTile);
     }
+    // The board's value is what its last change did, "Tile 7 moved to row 2, place 3", or that
+    // a new board was dealt: readers speak the value of the object with the focus when it
+    // changes, and the board has the focus while its cells change. The cells have none.
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT varChild, BSTR* pszValue) override
     {
-        return NoString(varChild, pszValue);
+        int nCell;
+        if (HRESULT hr = Open(pszValue, varChild, &nCell); FAILED(hr))
+            return hr;
+        if (nCell >= 0)
+            return DISP_E_MEMBERNOTFOUND;
+        int nTile, nTo;
+        if (!View()->LastMove(&nTile, &nTo))
+            return String(IDS_ACC_DEALT, pszValue);
+        const int nRow = RowOf(nTo);
+        return Formatted(pszValue, IDS_ACC_MOVED, nTile, nRow + 1, nTo - kRowFirst[nRow] + 1);
     }
     // Where a cell lies, "Row 2 of 3, place 4 of 5, points down", for the readers that speak an
-    // object's description through Active Accessibility itself. UI Automation has no such
-    // property ("Description Property"), so the place is the help text as well.
+    // object's description through Active Accessibility itself.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT varChild, BSTR* pszDescription) override
     {
         return Place(varChild, pszDescription);
     }
-    // The place again: "Appendix G: Active Accessibility Bridge to UI Automation" pairs
-    // get_accHelp with UI Automation's HelpText, and the proxy gives it to UI Automation
-    // clients, Narrator among them, as the element's help text.
+    // The place again: "UI Automation and Microsoft Active Accessibility" and the IAccessibleEx
+    // guidelines map get_accHelp to UI Automation's HelpText, which the proxy gives to UI
+    // Automation clients, Narrator among them. (Their FullDescription, from Windows 10 version
+    // 1703, is the description above.)
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT varChild, BSTR* pszHelp) override { return Place(varChild, pszHelp); }
     // A group, not a table: the rows differ in length and the cells interlock, so there are
     // no columns for a reader's table commands to follow. The cells are buttons: a press is
@@ -236,7 +248,10 @@ public:
     }
     // The board takes the keyboard focus (accSelect gives it); the cells never do, as the game
     // has no keys for moves. A cell whose tile cannot slide now is unavailable, as a button
-    // that does nothing is.
+    // that does nothing is; so is every cell while a modal box has the frame disabled. While
+    // the frame is minimised the board and its cells are off the screen: "Object State
+    // Constants" keeps STATE_SYSTEM_INVISIBLE for an object hidden by the program, and gives
+    // STATE_SYSTEM_OFFSCREEN to one that is there but not in view.
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT varChild, VARIANT* pvarState) override
     {
         int nCell;
@@ -251,10 +266,12 @@ public:
             if (!IsWindowVisible(m_hView))
                 nState |= STATE_SYSTEM_INVISIBLE;
         }
-        else if (!View()->CanSlide(nCell))
+        else if (!Slides(nCell))
         {
             nState = STATE_SYSTEM_UNAVAILABLE;
         }
+        if (!View()->FrameShown())
+            nState |= STATE_SYSTEM_OFFSCREEN;
         SetChild(pvarState, nState);
         return S_OK;
     }
@@ -298,7 +315,7 @@ public:
         int nCell;
         if (HRESULT hr = Open(pszDefaultAction, varChild, &nCell); FAILED(hr))
             return hr;
-        if (nCell < 0 || !View()->CanSlide(nCell))
+        if (nCell < 0 || !Slides(nCell))
             return S_FALSE;
         return String(IDS_ACC_SLIDE, pszDefaultAction);
     }
@@ -398,7 +415,7 @@ public:
         int nCell;
         if (HRESULT hr = Resolve(varChild, &nCell); FAILED(hr))
             return hr;
-        if (!IsWindowEnabled(GetAncestor(m_hView, GA_ROOT)))
+        if (!View()->FrameEnabled())
             return E_FAIL;
         if (nCell < 0 || !View()->CanSlide(nCell))
             return DISP_E_MEMBERNOTFOUND;
@@ -442,6 +459,10 @@ private:
         Clear(pOut);
         return Resolve(varChild, pnCell);
     }
+
+    // Whether a press on the cell would slide its tile now: next to the blank, and the frame
+    // taking input.
+    BOOL Slides(int nCell) const { return View()->CanSlide(nCell) && View()->FrameEnabled(); }
 
     // Whether the board's frame is the window the user works in, the only one in which the
     // keyboard focus can lie.
@@ -509,38 +530,48 @@ POINT CellsOrigin(const CBoardPlace& place)
 
 }  // namespace
 
-CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc)
+CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bShown)
 {
     CBoardSnapshot snap;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         snap.nTile[cell] = doc.m_nBoard[cell];
-        snap.bSlides[cell] = doc.m_bAdjacent[doc.m_nBlank][cell];
+        snap.bSlides[cell] = bFrameEnabled && doc.m_bAdjacent[doc.m_nBlank][cell];
     }
+    snap.bShown = bShown;
     return snap;
 }
 
-void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BOOL bReordered)
+void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BoardChange change)
 {
     // Until a client has asked for the board there is nobody to follow its cells, and each
     // event costs a trip to the system all the same (under Wine, a click's five took a third
     // more time to the repaint).
     if (!g_bClientAsked)
         return;
-    if (bReordered)
+    if (change == BoardChange::Deal)
         NotifyWinEvent(EVENT_OBJECT_REORDER, hView, OBJID_CLIENT, CHILDID_SELF);
+    // Minimised or restored, the board and every cell change STATE_SYSTEM_OFFSCREEN, which
+    // "Object State Constants" asks to be told with a state change (only the invisible, focused and
+    // selected states have events of their own).
+    const bool bShownChanged = !before.bShown != !after.bShown;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         if (before.nTile[cell] != after.nTile[cell])
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hView, OBJID_CLIENT, cell + 1);
-        if (!before.bSlides[cell] != !after.bSlides[cell])
-        {
-            // The event constants ask for both: the cell became available or unavailable, and
-            // its default action "Slide" came or went.
+        // The event constants ask for both where a cell became available or unavailable: its
+        // state changed, and its default action "Slide" came or went.
+        const bool bSlidesChanged = !before.bSlides[cell] != !after.bSlides[cell];
+        if (bSlidesChanged || bShownChanged)
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, cell + 1);
+        if (bSlidesChanged)
             NotifyWinEvent(EVENT_OBJECT_DEFACTIONCHANGE, hView, OBJID_CLIENT, cell + 1);
-        }
     }
+    if (bShownChanged)
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
+    // Last, so that a reader that speaks the new value finds the cells already changed.
+    if (change != BoardChange::FrameState)
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void NotifyBoardPainted(HWND hView, SIZE client, UINT nDpi)

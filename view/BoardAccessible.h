@@ -9,20 +9,33 @@
 
 class CVelmorDoc;
 
-// What a client sees of each cell: the tile in it and whether that tile can slide now.
+// What a client sees of the board: the tile in each cell, whether that tile can slide now (it
+// lies next to the blank, and no modal box has the frame disabled), and whether the board is
+// on the screen (its frame is not minimised).
 struct CBoardSnapshot
 {
     int nTile[kCellCount];
     BOOL bSlides[kCellCount];
+    BOOL bShown;
 };
 
-CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc);
+CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bShown);
 
-// Raises the events between two looks at the board in hView: a name change for each cell
-// whose tile changed, a state change and a default-action change for each whose default
-// action came or went, and with bReordered a reorder of the whole board first. Nothing is
-// raised before the first client has asked for the board.
-void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BOOL bReordered);
+// What made the board change, which decides the events beyond those of its cells.
+enum class BoardChange
+{
+    Move,        // a tile slid: the board's value tells which, and where to
+    Deal,        // a new board: the cells are reordered, and the value says so
+    FrameState,  // the frame was disabled or enabled, minimised or restored
+};
+
+// Raises the events between two looks at the board in hView: a reorder of the whole board
+// first for a deal; a name change for each cell whose tile changed; a state change for each
+// cell whose tile came to slide or stopped, or that was hidden or shown, with a default-action
+// change where the action came or went; a state change of the board itself when it was hidden
+// or shown; and a value change of the board last, for a move or a deal. Nothing is raised
+// before the first client has asked for the board.
+void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BoardChange change);
 
 // Called after each paint of the board view hView, with the client area's size and the scale
 // it was drawn at: once the board's place has changed since the last paint, a location change

@@ -3,13 +3,21 @@
 
 namespace {
 
-// Which of the three diagonal bands a coordinate falls in (1-3), or 0 outside the board.
-int BandOf(int v)
+// The board's slanted sides run along two families of diagonals, with a coordinate for each
+// measured from the centre: the rising coordinate (dy + 2 dx) is constant along a side that
+// rises to the right, the falling one (dy - 2 dx) along a side that falls to the right. Each
+// side lies 64 units from the next, so the sides cut each coordinate into three bands.
+
+// Which of the three bands a diagonal coordinate falls in (1-3), or 0 outside the board.
+int DiagonalBand(int nDiagonal)
 {
-    if (v < -80 || v >= 112)
+    if (nDiagonal < -80 || nDiagonal >= 112)
         return 0;
-    return v < -16 ? 1 : v < 48 ? 2 : 3;
+    return nDiagonal < -16 ? 1 : nDiagonal < 48 ? 2 : 3;
 }
+
+// One number for a pair of bands, the rising one first, so that a switch can name the pair.
+constexpr int BandPair(int nRisingBand, int nFallingBand) { return nRisingBand * 10 + nFallingBand; }
 
 }  // namespace
 
@@ -18,26 +26,25 @@ int BoardHitTest(int nClientWidth, int nClientHeight, int x, int y)
     POINT c = BoardCentre(nClientWidth, nClientHeight);
     int dx = x - c.x;
     int dy = y - c.y;
-    // The slanted sides lie on lines of constant s (rising) and t (falling).
-    int s = dy + 2 * dx;
-    int t = dy - 2 * dx;
-    int sBand = BandOf(s);
-    int tBand = BandOf(t);
-    if (sBand == 0 || tBand == 0)
+    int nRisingBand = DiagonalBand(dy + 2 * dx);
+    int nFallingBand = DiagonalBand(dy - 2 * dx);
+    if (nRisingBand == 0 || nFallingBand == 0)
         return -1;
-    tBand = 4 - tBand;  // t grows towards the left: count its bands from the left too
+    // The falling coordinate grows towards the left: count its bands from the left too.
+    nFallingBand = 4 - nFallingBand;
 
-    switch (sBand * 10 + tBand)
+    // Each pair of bands holds at most two cells, one above the other, split where their rows meet.
+    switch (BandPair(nRisingBand, nFallingBand))
     {
-    case 11: return dy < 16 ? 3 : 8;
-    case 12: return dy < -16 ? 0 : 4;
-    case 13: return dy < -48 ? -1 : 1;
-    case 21: return dy < 48 ? 9 : -1;
-    case 22: return dy < 16 ? 5 : 10;
-    case 23: return dy < -16 ? 2 : 6;
-    case 31: return -1;
-    case 32: return dy < 48 ? 11 : -1;
-    case 33: return dy < 16 ? 7 : 12;
+    case BandPair(1, 1): return dy < 16 ? 3 : 8;
+    case BandPair(1, 2): return dy < -16 ? 0 : 4;
+    case BandPair(1, 3): return dy < -48 ? -1 : 1;
+    case BandPair(2, 1): return dy < 48 ? 9 : -1;
+    case BandPair(2, 2): return dy < 16 ? 5 : 10;
+    case BandPair(2, 3): return dy < -16 ? 2 : 6;
+    case BandPair(3, 1): return -1;
+    case BandPair(3, 2): return dy < 48 ? 11 : -1;
+    case BandPair(3, 3): return dy < 16 ? 7 : 12;
     }
     return -1;
 }

@@ -90,12 +90,25 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
         SlideTile(nCell);
 }
 
+BOOL CVelmorView::FrameEnabled() const { return ::IsWindowEnabled(::GetAncestor(m_hWnd, GA_ROOT)); }
+
+BOOL CVelmorView::FrameShown() const { return !::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)); }
+
+BOOL CVelmorView::LastMove(int* pnTile, int* pnCell) const
+{
+    *pnTile = m_nMovedTile;
+    *pnCell = m_nMovedTo;
+    return m_nMovedTile != 0;
+}
+
 BOOL CVelmorView::SlideTile(int nCell)
 {
     CVelmorDoc* pDoc = GetDocument();
     if (!pDoc)
         return FALSE;
-    CBoardSnapshot before = SnapshotBoard(*pDoc);
+    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
+    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bShown);
+    const int nTo = pDoc->m_nBlank;
     if (!pDoc->MoveTile(nCell))
         return FALSE;
     UpdateWindow();
@@ -103,7 +116,9 @@ BOOL CVelmorView::SlideTile(int nCell)
     // MoveTile leaves the blank's cell to its caller: the blank is where the tile was. Storing
     // it after the repaint request is safe, as that paint comes from the message loop later.
     pDoc->m_nBlank = nCell;
-    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc), FALSE);
+    m_nMovedTile = pDoc->m_nBoard[nTo];
+    m_nMovedTo = nTo;
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::Move);
     return TRUE;
 }
 
@@ -112,11 +127,26 @@ void CVelmorView::OnScramble()
     CVelmorDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
-    CBoardSnapshot before = SnapshotBoard(*pDoc);
+    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
+    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bShown);
     pDoc->Scramble();
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
-    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc), TRUE);
+    m_nMovedTile = 0;
+    m_nMovedTo = -1;
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::Deal);
+}
+
+void CVelmorView::OnFrameStateChanged()
+{
+    CVelmorDoc* pDoc = GetDocument();
+    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
+    if (!pDoc || (bEnabled == m_bToldEnabled && bShown == m_bToldShown))
+        return;
+    CBoardSnapshot before = SnapshotBoard(*pDoc, m_bToldEnabled, m_bToldShown);
+    m_bToldEnabled = bEnabled;
+    m_bToldShown = bShown;
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::FrameState);
 }
 
 // Only the client object is the board's; the window's other objects stay the system's.

@@ -27,11 +27,29 @@ public:
     // What a left press on the cell does: the move, the repaint, the blank's new cell, and the
     // events that tell assistive clients. FALSE, with nothing changed, when the tile cannot move.
     BOOL SlideTile(int nCell);
+    // Whether the frame takes input now: not while a modal box has it disabled.
+    BOOL FrameEnabled() const;
+    // Whether the board is on the screen now: not while its frame is minimised.
+    BOOL FrameShown() const;
+    // Called by the frame once it was disabled or enabled, minimised or restored, so that
+    // assistive clients hear which cells can slide and whether the board is shown.
+    void OnFrameStateChanged();
+    // The last change of the board: TRUE with the tile that slid and the cell it slid into,
+    // FALSE when the board was dealt since (as it is at the start).
+    BOOL LastMove(int* pnTile, int* pnCell) const;
 
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
     LRESULT OnGetObject(WPARAM wParam, DWORD dwObjectId);
     void OnPaint();
+
+private:
+    // What the last move was; tile 0 while the last change was a deal.
+    int m_nMovedTile = 0;
+    int m_nMovedTo = -1;
+    // The frame's state as clients were last told it.
+    BOOL m_bToldEnabled = TRUE;
+    BOOL m_bToldShown = TRUE;
 };
 
 #endif

@@ -93,6 +93,9 @@ AccessibleItem Accessible::Read(long childId) const
     s = nullptr;
     note(m_p->get_accDefaultAction(child, &s));
     item.defaultAction = Take(s);
+    s = nullptr;
+    m_p->get_accValue(child, &s);  // not every object has a value: an empty text says so
+    item.value = Take(s);
     VARIANT v;
     VariantInit(&v);
     note(m_p->get_accRole(child, &v));

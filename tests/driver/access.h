@@ -38,6 +38,7 @@ struct AccessibleItem
     std::wstring description;
     std::wstring help;
     std::wstring defaultAction;  // empty when the object has none (S_FALSE)
+    std::wstring value;          // empty when the object has none
     long role = 0;
     long state = 0;
     RECT location{};  // on the screen

@@ -1,14 +1,16 @@
 // The board through Active Accessibility, read and driven from this process as a screen
 // reader or voice control does: the names against the board on the screen, the cells'
-// places and squares at the screen's scale, the board's focus, the hit test, navigation, the
-// default action and the events. Run at 96 DPI with the other end-to-end tests and again at
-// 144 and 192.
+// places and squares at the screen's scale, the board's value after each move, the board's
+// focus, the hit test, navigation, the default action, a board blocked by a modal box or
+// minimised, and the events. Run at 96 DPI with the other end-to-end tests and again at 144
+// and 192.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "../../view/BoardGeometry.h"
 #include "../driver/access.h"
@@ -31,6 +33,33 @@ const wchar_t* const kWhere[kCellCount] = {
 };
 
 std::wstring NameOf(int tile) { return tile == 0 ? L"Blank" : L"Tile " + std::to_wstring(tile); }
+
+// The board's value, as a reader hears it after a deal and after a move into a cell.
+const wchar_t kDealt[] = L"A new board was dealt";
+std::wstring MovedText(int tile, int cell)
+{
+    const int row = cell < 3 ? 1 : cell < 8 ? 2 : 3;
+    const int place = cell < 3 ? cell + 1 : cell < 8 ? cell - 2 : cell - 7;
+    return L"Tile " + std::to_wstring(tile) + L" moved to row " + std::to_wstring(row) + L", place " +
+           std::to_wstring(place);
+}
+
+// Long enough for a loaded machine with two cores; every wait ends as soon as its condition holds.
+constexpr DWORD kWaitMs = 10000;
+
+// The board's own events, by event and child ID, as often as each came; the system's for the
+// window, such as the focus, are not the board's.
+using Seen = std::multiset<std::pair<DWORD, LONG>>;
+const std::set<DWORD> kBoardEvents{EVENT_OBJECT_REORDER,         EVENT_OBJECT_NAMECHANGE,     EVENT_OBJECT_STATECHANGE,
+                                   EVENT_OBJECT_DEFACTIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_VALUECHANGE};
+
+std::string Show(const Seen& seen)
+{
+    std::string s;
+    for (const auto& [event, child] : seen)
+        s += " " + std::to_string(event - EVENT_OBJECT_CREATE) + "/" + std::to_string(child);
+    return s.empty() ? " none" : s;
+}
 
 std::string Show(const RECT& r)
 {
@@ -55,6 +84,35 @@ int BlankOf(const Board& b)
 }
 
 bool Slides(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
+
+// The events of a move of the tile in cell, from the board before, and the board after it:
+// a name change for the two cells, a state change and a default-action change for each cell
+// whose tile could slide before and not after, or the other way, and a value change of the board.
+std::pair<Seen, Board> MoveEvents(const Board& before, int cell)
+{
+    Board after = before;
+    std::swap(after[BlankOf(before)], after[cell]);
+    Seen s{{EVENT_OBJECT_NAMECHANGE, BlankOf(before) + 1},
+           {EVENT_OBJECT_NAMECHANGE, cell + 1},
+           {EVENT_OBJECT_VALUECHANGE, CHILDID_SELF}};
+    for (int c = 0; c < kCellCount; ++c)
+        if (Slides(before, c) != Slides(after, c))
+        {
+            s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+            s.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
+        }
+    return {s, after};
+}
+
+// A tile that can slide, but not back into notCell, the cell the blank came from: the board
+// must never return to the dealt one, which a Scramble in the same second deals again.
+int Movable(const Board& b, int notCell)
+{
+    for (int c = 0; c < kCellCount; ++c)
+        if (Slides(b, c) && c != notCell)
+            return c;
+    return -1;
+}
 
 class Access : public ::testing::Test
 {
@@ -110,9 +168,13 @@ protected:
         return RECT{origin.x + tl.x, origin.y + tl.y, origin.x + br.x, origin.y + br.y};
     }
 
-    // Everything a reader learns of the board agrees with the screen and the layout.
-    void ExpectReadsAsDrawn(const drv::Accessible& board, const std::string& step)
+    // Everything a reader learns of the board agrees with the screen and the layout, and its
+    // value says what the last change did.
+    void ExpectReadsAsDrawn(const drv::Accessible& board, const std::string& step, const std::wstring& value)
     {
+        drv::AccessibleItem self = board.Read(CHILDID_SELF);
+        EXPECT_EQ(self.name, L"Board") << step << ": the board's name";
+        EXPECT_EQ(self.value, value) << step << ": the board's value";
         Board shown{};
         std::string why;
         ASSERT_TRUE(m_app.ReadBoard(shown, &why)) << step << ": the screen: " << why;
@@ -128,6 +190,7 @@ protected:
             EXPECT_EQ(item.role, ROLE_SYSTEM_PUSHBUTTON) << what;
             const bool slides = Slides(shown, cell);
             EXPECT_EQ(item.defaultAction, slides ? L"Slide" : L"") << what;
+            EXPECT_EQ(item.value, L"") << what << ": a cell has no value";
             EXPECT_EQ((item.state & STATE_SYSTEM_UNAVAILABLE) != 0, !slides) << what << ": state " << item.state;
             const RECT square = DrawnSquare(cell);
             EXPECT_TRUE(EqualRect(&item.location, &square))
@@ -136,9 +199,43 @@ protected:
         m_board = shown;
     }
 
+    // Checks that the events of the board since the log was last cleared are those of a step
+    // and no others: a sentinel move follows, whose events are known too, so that an event the
+    // step raised after the expected ones shows as well. m_board is the board before the
+    // sentinel and after it; the log is cleared.
+    void ExpectStepEvents(drv::WinEventLog& log, const drv::Accessible& board, const Seen& step,
+                          const std::string& what)
+    {
+        // A default action returns once the game has raised its events.
+        const int cell = Movable(m_board, m_cameFrom);
+        auto [sentinel, after] = MoveEvents(m_board, cell);
+        ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << what << ": the sentinel move";
+        m_cameFrom = BlankOf(m_board);
+        m_board = after;
+        Seen expected = step;
+        expected.insert(sentinel.begin(), sentinel.end());
+        // The sentinel's value change is the last event it raises, and events come in order.
+        const std::pair<DWORD, LONG> value{EVENT_OBJECT_VALUECHANGE, CHILDID_SELF};
+        EXPECT_TRUE(drv::WaitUntil([&] { return BoardEvents(log).count(value) >= expected.count(value); }, kWaitMs))
+            << what << ": the sentinel's events did not come";
+        const Seen got = BoardEvents(log);
+        EXPECT_EQ(got, expected) << what << ": got" << Show(got) << "\n  expected" << Show(expected);
+        log.Clear();
+    }
+
+    Seen BoardEvents(const drv::WinEventLog& log) const
+    {
+        Seen s;
+        for (const drv::WinEvent& e : log.Events())
+            if (e.hwnd == m_app.View() && e.idObject == OBJID_CLIENT && kBoardEvents.count(e.event))
+                s.insert({e.event, e.idChild});
+        return s;
+    }
+
     drv::ComApartment m_com;
     Velmor m_app;
     e2e::Board m_board{};
+    int m_cameFrom = -1;  // the cell the blank last left, which a sentinel move does not undo
 };
 
 TEST_F(Access, OleaccIsLoadedOnlyWhenAClientAsks)
@@ -174,7 +271,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     EXPECT_EQ(board.Parent(&parentWindow), S_OK);
     EXPECT_EQ(parentWindow, m_app.View()) << "the parent belongs to another window";
 
-    ExpectReadsAsDrawn(board, "after start-up");
+    ExpectReadsAsDrawn(board, "after start-up", kDealt);
     // Two clicks away from the dealt board, never back to it: File > Scramble in the same
     // second would deal it again, and the wait for a dealt board would end at once.
     int cameFrom = -1;
@@ -189,7 +286,8 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
         Board expected = m_board;
         std::swap(expected[BlankOf(m_board)], expected[cell]);
         ASSERT_TRUE(m_app.WaitBoard(expected)) << "click " << i + 1 << " on cell " << cell;
-        ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1));
+        const int tile = m_board[cell], into = BlankOf(m_board);
+        ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1), MovedText(tile, into));
     }
     // A deal from another second than the first one's, so that it differs from it.
     ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
@@ -198,7 +296,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
         << "File > Scramble: " << why;
     Board dealt{};
     ASSERT_TRUE(m_app.WaitDealt(m_board, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
-    ExpectReadsAsDrawn(board, "after Scramble");
+    ExpectReadsAsDrawn(board, "after Scramble", kDealt);
 }
 
 // The window with the keyboard focus in the game's user-interface thread.
@@ -227,7 +325,7 @@ TEST_F(Access, TheBoardTakesTheFocusAndSaysWhereItIs)
         EXPECT_EQ(child, focusChild) << step << ": get_accFocus names child " << child;
     };
     ASSERT_TRUE(drv::SetForeground(m_app.Frame())) << "the game did not come to the front";
-    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; })) << "the view has no focus in front";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; }, kWaitMs)) << "the view has no focus in front";
     expectBoard(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, S_OK, CHILDID_SELF, "the game in front");
     for (int cell = 0; cell < kCellCount; ++cell)
         EXPECT_EQ(board.Read(cell + 1).state & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), 0)
@@ -241,7 +339,8 @@ TEST_F(Access, TheBoardTakesTheFocusAndSaysWhereItIs)
     ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), gameThread, TRUE)) << "error " << GetLastError();
     SetFocus(bar);
     AttachThreadInput(GetCurrentThreadId(), gameThread, FALSE);
-    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == bar; })) << "the status bar did not take the focus";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == bar; }, kWaitMs))
+        << "the status bar did not take the focus";
     expectBoard(STATE_SYSTEM_FOCUSABLE, S_OK, -1, "the focus on the status bar");
     EXPECT_EQ(board.Select(SELFLAG_TAKEFOCUS, CHILDID_SELF), S_OK);
     EXPECT_EQ(FocusIn(view), view) << "accSelect did not give the view the focus";
@@ -251,16 +350,20 @@ TEST_F(Access, TheBoardTakesTheFocusAndSaysWhereItIs)
     ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'I', &why)) << "Help > Instructions: " << why;
     HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "no Instructions box";
-    ASSERT_TRUE(drv::WaitUntil([&] {
-        HWND f = FocusIn(view);
-        return f && (f == box || IsChild(box, f));
-    })) << "the box did not take the focus";
+    ASSERT_TRUE(drv::WaitUntil(
+        [&] {
+            HWND f = FocusIn(view);
+            return f && (f == box || IsChild(box, f));
+        },
+        kWaitMs))
+        << "the box did not take the focus";
     expectBoard(STATE_SYSTEM_FOCUSABLE, S_FALSE, -1, "the Instructions box in front");
     EXPECT_EQ(board.Select(SELFLAG_TAKEFOCUS, CHILDID_SELF), S_FALSE) << "with the box in front";
     HWND focus = FocusIn(view);
     EXPECT_TRUE(focus == box || IsChild(box, focus)) << "accSelect took the focus from the box";
     ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
-    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; })) << "the focus did not come back to the view";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; }, kWaitMs))
+        << "the focus did not come back to the view";
     expectBoard(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, S_OK, CHILDID_SELF, "the box closed");
 }
 
@@ -289,12 +392,12 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
                 s.insert(e.idChild);
         return s;
     };
-    ExpectReadsAsDrawn(board, "before");
+    ExpectReadsAsDrawn(board, "before", kDealt);
     // Drawn again at the same place: no location event, up to the sentinel's names.
     ASSERT_TRUE(RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
     std::string why;
     ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << why;
-    EXPECT_TRUE(drv::WaitUntil([&] { return !seen(EVENT_OBJECT_NAMECHANGE).empty(); }))
+    EXPECT_TRUE(drv::WaitUntil([&] { return !seen(EVENT_OBJECT_NAMECHANGE).empty(); }, kWaitMs))
         << "no name change came for the sentinel's move";
     EXPECT_TRUE(seen(EVENT_OBJECT_LOCATIONCHANGE).empty())
         << seen(EVENT_OBJECT_LOCATIONCHANGE).size() << " location events with nothing moved";
@@ -303,9 +406,27 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
     const int narrower = e2e::FirstPixel(10, m_app.Dpi());  // ten units: the board's centre moves five
     ASSERT_TRUE(SetWindowPos(view, nullptr, 0, 0, window.right - window.left - narrower, window.bottom - window.top,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
-    EXPECT_TRUE(drv::WaitUntil([&] { return seen(EVENT_OBJECT_LOCATIONCHANGE) == expected; }))
+    EXPECT_TRUE(drv::WaitUntil([&] { return seen(EVENT_OBJECT_LOCATIONCHANGE) == expected; }, kWaitMs))
         << seen(EVENT_OBJECT_LOCATIONCHANGE).size() << " of the 14 location events came";
-    ExpectReadsAsDrawn(board, "narrowed");
+    // Up to a second sentinel's names, each of the 14 came once and nothing else came.
+    const std::size_t names = BoardEvents(log).count({EVENT_OBJECT_NAMECHANGE, BlankOf(m_board) + 1});
+    const Board beforeSecond = m_board;
+    ASSERT_TRUE(m_app.Sentinel(m_board, &why)) << why;
+    EXPECT_TRUE(drv::WaitUntil(
+        [&] {
+            return BoardEvents(log).count({EVENT_OBJECT_NAMECHANGE, BlankOf(beforeSecond) + 1}) > names;
+        },
+        kWaitMs))
+        << "no name change came for the second sentinel's move";
+    Seen once;
+    for (LONG child : expected)
+        once.insert({EVENT_OBJECT_LOCATIONCHANGE, child});
+    Seen locations;
+    for (const auto& e : BoardEvents(log))
+        if (e.first == EVENT_OBJECT_LOCATIONCHANGE)
+            locations.insert(e);
+    EXPECT_EQ(locations, once) << "got" << Show(locations);
+    ExpectReadsAsDrawn(board, "narrowed", MovedText(m_board[BlankOf(beforeSecond)], BlankOf(beforeSecond)));
 }
 
 // At every cell's centre and on both sides of the hit-test table's edges, at the first and
@@ -455,18 +576,35 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
     }
 }
 
+// While a modal box has the frame disabled a press reaches nothing: no cell offers its action
+// then, each says it is unavailable, and the events tell which changed; once the box closes
+// the actions come back, with the same events, and a default action slides again.
 TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
 {
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
-    int cell = -1;
-    for (int c = 0; c < kCellCount && cell < 0; ++c)
+    Seen changed;  // the cells that could slide, once each way
+    for (int c = 0; c < kCellCount; ++c)
         if (Slides(m_board, c))
-            cell = c;
+        {
+            changed.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+            changed.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
+        }
+    const int cell = Movable(m_board, -1);
     std::string why;
     ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'I', &why)) << "Help > Instructions: " << why;
     HWND box = m_app.WaitBox();
     ASSERT_NE(box, nullptr) << "no Instructions box";
+    EXPECT_TRUE(drv::WaitUntil([&] { return BoardEvents(log) == changed; }, kWaitMs))
+        << "the box opened: got" << Show(BoardEvents(log)) << "\n  expected" << Show(changed);
+    for (int c = 0; c < kCellCount; ++c)
+    {
+        drv::AccessibleItem item = board.Read(c + 1);
+        EXPECT_EQ(item.defaultAction, L"") << "cell " << c << " under the box";
+        EXPECT_NE(item.state & STATE_SYSTEM_UNAVAILABLE, 0) << "cell " << c << " under the box: state " << item.state;
+    }
     EXPECT_EQ(board.DoDefaultAction(cell + 1), E_FAIL) << "while the box is open";
     Board named{};
     ASSERT_TRUE(ReadNames(board, named, &why)) << why;
@@ -474,93 +612,95 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
     // Where the box lay, the view is drawn again once it has gone.
     Board got{};
-    EXPECT_TRUE(m_app.WaitBoard(m_board, &got)) << "the screen after the box shows " << e2e::ToString(got);
-    EXPECT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "once the box is gone";
+    EXPECT_TRUE(m_app.WaitBoard(m_board, &got, kWaitMs)) << "the screen after the box shows " << e2e::ToString(got);
+    ExpectReadsAsDrawn(board, "the box closed", kDealt);
+    Seen both = changed;
+    both.insert(changed.begin(), changed.end());
+    ExpectStepEvents(log, board, both, "the box opened and closed");
 }
 
-// What a hook here sees: for a move, a name change for the two cells, and a state change and
-// a default-action change for each cell whose tile could slide before and not after, or the
-// other way; for Scramble, a reorder of the board and the same for each cell that changed.
+// Minimised, the board and its cells are off the screen and say so, each with a state change;
+// restored, they are on it again, with the same events.
+TEST_F(Access, AMinimisedBoardSaysItIsOffTheScreen)
+{
+    drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    Seen each{{EVENT_OBJECT_STATECHANGE, CHILDID_SELF}};
+    for (int c = 0; c < kCellCount; ++c)
+        each.insert({EVENT_OBJECT_STATECHANGE, c + 1});
+    auto expectShown = [&](bool shown, const std::string& step) {
+        for (long child = CHILDID_SELF; child <= kCellCount; ++child)
+        {
+            const long state = board.Read(child).state;
+            EXPECT_EQ((state & STATE_SYSTEM_OFFSCREEN) != 0, !shown) << step << ", child " << child << ": " << state;
+            EXPECT_EQ(state & STATE_SYSTEM_INVISIBLE, 0) << step << ", child " << child << ": " << state;
+        }
+    };
+    expectShown(true, "before");
+    const RECT before = drv::WindowRect(m_app.Frame());
+    PostMessageW(m_app.Frame(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(m_app.Frame()) != 0; }, kWaitMs)) << "did not minimise";
+    EXPECT_TRUE(drv::WaitUntil([&] { return BoardEvents(log) == each; }, kWaitMs))
+        << "minimised: got" << Show(BoardEvents(log)) << "\n  expected" << Show(each);
+    expectShown(false, "minimised");
+    ASSERT_TRUE(m_app.Restore(SIZE{before.right - before.left, before.bottom - before.top})) << "did not restore";
+    Board got{};
+    ASSERT_TRUE(m_app.WaitBoard(m_board, &got, kWaitMs)) << "restored, the screen shows " << e2e::ToString(got);
+    expectShown(true, "restored");
+    Seen both = each;
+    both.insert(each.begin(), each.end());
+    ExpectStepEvents(log, board, both, "minimised and restored");
+}
+
+// What a hook here sees: for a move, a name change for the two cells, a state change and a
+// default-action change for each cell whose tile could slide before and not after, or the
+// other way, and a value change of the board; for Scramble, a reorder of the board, the same
+// for each cell that changed, and the value change. Each step ends with a sentinel move whose
+// events are known too, so that an event the step raised after its expected ones is seen.
 TEST_F(Access, EventsTellClientsWhatChanged)
 {
     drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
     ASSERT_TRUE(log.Hooked());
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
-    using Seen = std::set<std::pair<DWORD, LONG>>;  // event, child ID
-    // The board's own events; the system's for the window, such as the focus, are not its.
-    const std::set<DWORD> boards{EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_STATECHANGE,
-                                 EVENT_OBJECT_DEFACTIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE};
-    auto seen = [&] {
-        Seen s;
-        for (const drv::WinEvent& e : log.Events())
-            if (e.hwnd == m_app.View() && e.idObject == OBJID_CLIENT && boards.count(e.event))
-                s.insert({e.event, e.idChild});
-        return s;
-    };
-    auto expectEvents = [&](const Seen& expected, const std::string& step) {
-        const bool all = drv::WaitUntil([&] {
-            Seen s = seen();
-            for (const auto& e : expected)
-                if (!s.count(e))
-                    return false;
-            return true;
-        });
-        EXPECT_TRUE(all) << step << ": not every event came";
-        EXPECT_EQ(seen(), expected) << step;
-        log.Clear();
-    };
-    auto moveEvents = [&](const Board& before, int cell) {
-        Board after = before;
-        std::swap(after[BlankOf(before)], after[cell]);
-        Seen s{{EVENT_OBJECT_NAMECHANGE, BlankOf(before) + 1}, {EVENT_OBJECT_NAMECHANGE, cell + 1}};
-        for (int c = 0; c < kCellCount; ++c)
-            if (Slides(before, c) != Slides(after, c))
-            {
-                s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
-                s.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
-            }
-        return std::make_pair(s, after);
-    };
-    // A tile that can slide, but not back into the cell the blank came from: the board must
-    // never return to the dealt one, which a Scramble in the same second deals again.
-    auto movable = [&](const Board& b, int notCell) {
-        for (int c = 0; c < kCellCount; ++c)
-            if (Slides(b, c) && c != notCell)
-                return c;
-        return -1;
-    };
-
-    int cell = movable(m_board, -1);
-    auto [clickEvents, afterClick] = moveEvents(m_board, cell);
-    ASSERT_TRUE(m_app.ClickCell(cell));
-    ASSERT_TRUE(m_app.WaitBoard(afterClick)) << "the click on cell " << cell;
-    expectEvents(clickEvents, "a click on cell " + std::to_string(cell));
-
-    cell = movable(afterClick, BlankOf(m_board));
-    auto [actionEvents, afterAction] = moveEvents(afterClick, cell);
-    ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK);
-    ASSERT_TRUE(m_app.WaitBoard(afterAction)) << "the default action on cell " << cell;
-    expectEvents(actionEvents, "the default action on cell " + std::to_string(cell));
-
-    ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
     std::string why;
+    int cell = Movable(m_board, m_cameFrom);
+    auto [clickEvents, afterClick] = MoveEvents(m_board, cell);
+    ASSERT_TRUE(m_app.ClickCell(cell));
+    ASSERT_TRUE(m_app.WaitBoard(afterClick, nullptr, kWaitMs)) << "the click on cell " << cell;
+    m_cameFrom = BlankOf(m_board);
+    m_board = afterClick;
+    ExpectStepEvents(log, board, clickEvents, "a click on cell " + std::to_string(cell));
+
+    cell = Movable(m_board, m_cameFrom);
+    auto [actionEvents, afterAction] = MoveEvents(m_board, cell);
+    ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK);
+    m_cameFrom = BlankOf(m_board);
+    m_board = afterAction;
+    ExpectStepEvents(log, board, actionEvents, "the default action on cell " + std::to_string(cell));
+
+    ASSERT_TRUE(m_app.WaitBoard(m_board, nullptr, kWaitMs)) << "the board after the sentinel moves";
+    ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
     ASSERT_TRUE(drv::SetForeground(m_app.Frame()) && drv::MenuCommand(m_app.Frame(), 'F', 'S', &why))
         << "File > Scramble: " << why;
     Board dealt{};
-    ASSERT_TRUE(m_app.WaitDealt(afterAction, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
-    Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}};
+    ASSERT_TRUE(m_app.WaitDealt(m_board, dealt, kWaitMs)) << "File > Scramble shows " << e2e::ToString(dealt);
+    Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}, {EVENT_OBJECT_VALUECHANGE, CHILDID_SELF}};
     for (int c = 0; c < kCellCount; ++c)
     {
-        if (afterAction[c] != dealt[c])
+        if (m_board[c] != dealt[c])
             scrambleEvents.insert({EVENT_OBJECT_NAMECHANGE, c + 1});
-        if (Slides(afterAction, c) != Slides(dealt, c))
+        if (Slides(m_board, c) != Slides(dealt, c))
         {
             scrambleEvents.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             scrambleEvents.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
         }
     }
-    expectEvents(scrambleEvents, "File > Scramble");
+    m_board = dealt;
+    m_cameFrom = -1;
+    ExpectStepEvents(log, board, scrambleEvents, "File > Scramble");
 }
 
 TEST_F(Access, AHeldBoardFailsCleanlyOnceTheWindowHasClosed)
