@@ -3,28 +3,26 @@
 # the source with build trees of its own (the program alone, without the test programs), with
 # the build's, the signing's and the packaging's tools recorded as they are called: the
 # password reaches make, to which the releaser gave it, and tools/dist.sh, and no other
-# process: not the build's make, not cmake, not the compilers, not the signing tools.
+# process: not nproc, not the build's make, not cmake, not the compilers, not the signing
+# tools. Under CTest the build's job count is capped by OMP_THREAD_LIMIT, which nproc honours.
 # Usage: check-make-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
-if [ $# -ne 5 ]; then
-    echo "usage: check-make-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR" >&2
-    exit 2
-fi
+usage="check-make-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR"
+. "$(dirname "$0")/common.sh"
+[ $# -eq 5 ] || usage
 src=$1
 work=$5
-. "$src/tests/dist/common.sh"
 
 rm -rf "$work"
-mkdir -p "$work/src" || fail "cannot create $work"
-# The source as it is, committed or not, without its build trees.
-(cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf -) |
-    tar -xf - -C "$work/src" || fail "cannot copy the source"
+copy_source "$src" "$work/src"
 password=$(openssl rand -hex 24) || fail "openssl cannot make a password"
 make_signing_cert "$work/cert" "$password"
 compilers="x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres
 i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix i686-w64-mingw32-windres c++"
-record_tools "$work/record" make cmake sh $compilers dpkg-query osslsigncode openssl wixl msibuild msiinfo faketime \
-    zip sha256sum
+# Every tool that the Makefile's recipes for dist and build run, and those that tools/dist.sh
+# and the build run in turn.
+record_tools "$work/record" make cmake sh nproc mkdir sha256sum env $compilers dpkg-query osslsigncode openssl wixl \
+    msibuild msiinfo faketime zip ldd xargs python3
 PATH="$work/record/bin:$PATH"
 export PATH
 # The build trees are made beforehand, as make would make them but without the test programs,
@@ -53,16 +51,17 @@ SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) SIGN_PFX="$work/cert/velm
 grep -q 'not signed' "$work/make.log" && fail "make dist did not sign: $(cat "$work/make.log")"
 
 # The build, the signing and the packaging all ran under the record.
-for tool in cmake $compilers osslsigncode wixl zip; do
+for tool in nproc cmake $compilers osslsigncode wixl zip; do
     [ -n "$(calls_of "$work/record" "$tool")" ] || fail "make dist called no $tool"
 done
 [ "$(calls_of "$work/record" osslsigncode | wc -l)" -eq 3 ] || fail "make dist did not sign three files"
 
 # Exactly the make the releaser started and tools/dist.sh had the password.
+check_records "$work/record"
 holders=""
 for call in $(calls_holding "$work/record" "$password"); do
     holders="$holders[$(call_args "$call" | tr '\n' ' ' | sed 's/ $//')]"
 done
-[ "$holders" = "[make -C $work/src dist][sh tools/dist.sh]" ] ||
+[ "$holders" = "[make -C $work/src dist][sh tools/dist.sh --make make]" ] ||
     fail "the password reached, in its command line or environment: $holders (only the releaser's make and tools/dist.sh may have it)"
 echo "check-make-dist: make dist built, signed and packaged the release; only make and tools/dist.sh had the password"
