@@ -55,7 +55,8 @@ test: build
 # The signing password is given to tools/dist.sh alone: no other recipe's process has it in
 # its environment, and dist.sh builds both targets itself once it has taken the password out
 # of its own. On make's command line it would be on every process's, and in MAKEFLAGS for
-# every sub-make. (Tested before the unexport, which defines the variable.)
+# every sub-make. (Tested before the unexport, which defines the variable.) dist.sh finds make
+# by its name in PATH, where the make-dist check puts its stand-in.
 ifeq ($(origin SIGN_PASSWORD),command line)
 $(error give SIGN_PASSWORD in the environment, not on make's command line, where every process of the build would see it)
 endif
@@ -64,7 +65,7 @@ dist: export SIGN_PASSWORD := $(value SIGN_PASSWORD)
 endif
 unexport SIGN_PASSWORD
 dist:
-	@sh tools/dist.sh --make $(MAKE)
+	@sh tools/dist.sh --make $(notdir $(MAKE))
 
 SOAK_EVENTS ?= 100000
 soak: build64

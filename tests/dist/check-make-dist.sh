@@ -23,6 +23,9 @@ i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix i686-w64-mingw32-windres c
 # and the build run in turn.
 record_tools "$work/record" make cmake sh nproc mkdir sha256sum env $compilers dpkg-query osslsigncode openssl wixl \
     msibuild msiinfo faketime zip ldd xargs python3
+# This script's own env and mkdir are the real ones: only what make dist runs is recorded.
+own_env=$(command -v env)
+own_mkdir=$(command -v mkdir)
 PATH="$work/record/bin:$PATH"
 export PATH
 # The build trees are made beforehand, as make would make them but without the test programs,
@@ -33,21 +36,21 @@ for bits in 64 32; do
         -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF) >"$work/configure$bits.log" 2>&1 ||
         fail "cmake cannot configure the $bits-bit build: $(cat "$work/configure$bits.log")"
 done
-rm -rf "$work/record/calls" && mkdir "$work/record/calls"
+rm -rf "$work/record/calls" && "$own_mkdir" "$work/record/calls"
 
 # Given on make's command line, the password would reach every sub-make through MAKEFLAGS:
 # make refuses it before it runs anything.
-env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist SIGN_PASSWORD=$password >"$work/refused.log" 2>&1 &&
+"$own_env" -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist SIGN_PASSWORD=$password >"$work/refused.log" 2>&1 &&
     fail "make dist took SIGN_PASSWORD on its command line"
 grep -q "give SIGN_PASSWORD in the environment" "$work/refused.log" ||
     fail "make dist with SIGN_PASSWORD on its command line did not say why it stopped: $(cat "$work/refused.log")"
 ran=$(ls "$work/record/calls" | grep -v '^make\.')
 [ -z "$ran" ] || fail "make dist with SIGN_PASSWORD on its command line ran: $ran"
-rm -rf "$work/record/calls" && mkdir "$work/record/calls"
+rm -rf "$work/record/calls" && "$own_mkdir" "$work/record/calls"
 
 # A make that encloses this test (make test) must not lend its job server to this one.
 SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
-    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist >"$work/make.log" 2>&1 || fail "make dist failed: $(tail -n 30 "$work/make.log")"
+    "$own_env" -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$work/src" dist >"$work/make.log" 2>&1 || fail "make dist failed: $(tail -n 30 "$work/make.log")"
 grep -q 'not signed' "$work/make.log" && fail "make dist did not sign: $(cat "$work/make.log")"
 
 # The build, the signing and the packaging all ran under the record.
