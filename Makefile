@@ -54,9 +54,9 @@ test: build
 
 # The signing password is given to tools/dist.sh alone: no other recipe's process has it in
 # its environment, and dist.sh builds both targets itself once it has taken the password out
-# of its own. On make's command line it would be on every process's, and in MAKEFLAGS for
-# every sub-make. (Tested before the unexport, which defines the variable.) dist.sh finds make
-# by its name in PATH, where the make-dist check puts its stand-in.
+# of its own, with make found by its name in PATH (where the make-dist check puts its
+# stand-in). On make's command line the password would be on every process's, and in
+# MAKEFLAGS for every sub-make. Its origin is asked before the unexport, which defines it.
 ifeq ($(origin SIGN_PASSWORD),command line)
 $(error give SIGN_PASSWORD in the environment, not on make's command line, where every process of the build would see it)
 endif
