@@ -8,8 +8,10 @@
 #              SIGN_PASSWORD in the environment sign it, SIGN_TIMESTAMP_URL time-stamps the
 #              signatures, RELEASE_URL is the release's web address)
 MAKEFLAGS += --no-print-directory
-# As many compiler jobs as the machine has cores.
-JOBS := $(shell nproc)
+# As many compiler jobs as the machine has cores, counted by the recipe's own shell when it
+# runs: a $(shell nproc) here would run as make reads this file, with make's environment, the
+# signing password included.
+JOBS = $$(nproc)
 
 .PHONY: all deps build build64 build32 preview run screenshot test soak bench dist clean
 
@@ -50,14 +52,20 @@ screenshot: build64
 test: build
 	@sh tools/run-tests.sh
 
-# The build runs without the signing password: only tools/dist.sh is given it. On make's
-# command line it would be on every process's, and in MAKEFLAGS for every sub-make.
+# The signing password is given to tools/dist.sh alone: no other recipe's process has it in
+# its environment, and dist.sh builds both targets itself once it has taken the password out
+# of its own, with make found by its name in PATH (where the make-dist check puts its
+# stand-in). On make's command line the password would be on every process's, and in
+# MAKEFLAGS for every sub-make. Its origin is asked before the unexport, which defines it.
 ifeq ($(origin SIGN_PASSWORD),command line)
 $(error give SIGN_PASSWORD in the environment, not on make's command line, where every process of the build would see it)
 endif
+ifneq ($(origin SIGN_PASSWORD),undefined)
+dist: export SIGN_PASSWORD := $(value SIGN_PASSWORD)
+endif
+unexport SIGN_PASSWORD
 dist:
-	@env -u SIGN_PASSWORD $(MAKE) build
-	@sh tools/dist.sh
+	@sh tools/dist.sh --make $(notdir $(MAKE))
 
 SOAK_EVENTS ?= 100000
 soak: build64

@@ -118,7 +118,13 @@ if(VELMOR_RUN_UNDER_WINE)
   add_test(NAME build_reproducible
            COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
-  set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200)
+  # The entries that compile build two targets side by side, each with a quarter of the
+  # cores (their nproc honours OMP_THREAD_LIMIT), and tell CTest the half they take.
+  cmake_host_system_information(RESULT VELMOR_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+  math(EXPR VELMOR_BUILD_TEST_JOBS "(${VELMOR_CORES} + 3) / 4")
+  math(EXPR VELMOR_BUILD_TEST_CORES "2 * ${VELMOR_BUILD_TEST_JOBS}")
+  set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200 PROCESSORS ${VELMOR_BUILD_TEST_CORES}
+                       ENVIRONMENT OMP_THREAD_LIMIT=${VELMOR_BUILD_TEST_JOBS})
   # The longest entries start first, so that none of them is the last to end; CTest keeps the
   # times of later runs itself, but a fresh clone has none.
   set_tests_properties(end_to_end_endurance PROPERTIES COST 100)

@@ -3,19 +3,13 @@
 # byte for byte, and no other .ico file.
 # Usage: check-icons.sh SOURCE_DIR WORK_DIR   (HOST_CXX overrides the host compiler, default c++)
 set -u
+usage="check-icons.sh SOURCE_DIR WORK_DIR"
+. "$(dirname "$0")/lib.sh"
 
-if [ $# -ne 2 ]; then
-    echo "usage: check-icons.sh SOURCE_DIR WORK_DIR" >&2
-    exit 2
-fi
+[ $# -eq 2 ] || usage
 src=$1
 work=$2
 cxx=${HOST_CXX:-c++}
-
-fail() {
-    echo "check-icons: $*" >&2
-    exit 1
-}
 
 mkdir -p "$work" || fail "cannot create $work"
 "$cxx" -std=c++20 -O2 -Wall -Wextra -Werror -o "$work/mkicons" "$src/tools/mkicons.cpp" ||

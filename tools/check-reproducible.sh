@@ -3,29 +3,13 @@
 # other, and checks that both builds give the same bytes.
 # Usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN...   (e.g. cmake/mingw64.cmake)
 set -u
+usage="check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN..."
+. "$(dirname "$0")/lib.sh"
 
-if [ $# -lt 3 ]; then
-    echo "usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN..." >&2
-    exit 2
-fi
+[ $# -ge 3 ] || usage
 src=$(cd "$1" && pwd)
 work=$2
 shift 2
-
-fail() {
-    echo "check-reproducible: $*" >&2
-    exit 1
-}
-
-# The tracked files as they are now, without the build tree.
-copy_source() {
-    mkdir -p "$2" || fail "cannot create $2"
-    if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
-        (cd "$1" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$2" || fail "cannot copy $1 to $2"
-    else
-        (cd "$1" && tar --exclude=./build -cf - .) | tar -xf - -C "$2" || fail "cannot copy $1 to $2"
-    fi
-}
 
 rm -rf "$work"
 # Both builds of one target, one after the other, and their comparison; the targets are

@@ -3,12 +3,18 @@
 # SHA256SUMS, the same bytes on every run. With SIGN_PFX (a PKCS#12 file) and SIGN_PASSWORD in
 # the environment, both velmor.exe files and the installer are signed before the zips and the
 # checksums are made, and time-stamped by the RFC 3161 server SIGN_TIMESTAMP_URL if it is
-# given. RELEASE_URL, if given, is the release's web address: the signatures' and the
-# installer's Settings > Apps links name it.
-# Usage: dist.sh [--build DIR] [--version X.Y.Z] [--exe64 FILE] [--exe32 FILE] [OUT-DIR]
+# given. RELEASE_URL, if given, is the release's web address, where the files are put: the
+# signatures' and the installer's Settings > Apps links name it, and OUT-DIR also gets the
+# release page's text (release-page.md), a winget manifest set (winget/) and a Scoop manifest
+# (scoop/velmor.json) for it.
+# Each velmor.exe's License.txt carries, after our licence, the notices of the others' code
+# that its link took in, read from the linker's map beside it (tools/notices.sh).
+# Usage: dist.sh [--make MAKE] [--build DIR] [--version X.Y.Z] [--exe64 FILE] [--exe32 FILE] [OUT-DIR]
+#   --make     first builds both targets with this make (make dist), without the password
 #   --build    the build tree that holds win64/ and win32/ (default: build/ of the source)
 #   --version  the installer's version instead of the program's own (the tests' older package)
-#   --exe64, --exe32  other executables in place of the build's (the tests' older package)
+#   --exe64, --exe32  other executables in place of the build's (the tests' older package);
+#              each needs its linker map beside it, named as it is with .map for .exe
 #   OUT-DIR    made afresh (default: dist/ of the source)
 # The files' time is SOURCE_DATE_EPOCH, or else the time of the source's last commit.
 set -eu
@@ -20,34 +26,42 @@ password_set=${SIGN_PASSWORD+set}
 unset SIGN_PASSWORD
 
 src=$(cd "$(dirname "$0")/.." && pwd)
+usage="dist.sh [--make MAKE] [--build DIR] [--version X.Y.Z] [--exe64 FILE] [--exe32 FILE] [OUT-DIR]"
+. "$src/tools/lib.sh"
 . "$src/tools/uuid5.sh"
 build="$src/build"
 version=""
 exe64=""
 exe32=""
 out="$src/dist"
-
-fail() {
-    echo "dist: $*" >&2
-    exit 1
-}
+make=""
 
 while [ $# -gt 0 ]; do
     case $1 in
+        --make | --build | --version | --exe64 | --exe32) [ $# -ge 2 ] || usage ;;
+    esac
+    case $1 in
+        --make) make=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --version) version=$2; shift 2 ;;
         --exe64) exe64=$2; shift 2 ;;
         --exe32) exe32=$2; shift 2 ;;
-        -*) fail "unknown option $1" ;;
+        -*) usage ;;
         *) out=$1; shift ;;
     esac
 done
+# make dist's build runs from here, once the password is out of the environment: make would
+# hand its own environment to every compiler and tool of the build.
+if [ -n "$make" ]; then
+    "$make" -C "$src" build || fail "the build failed"
+fi
 [ -n "$exe64" ] || exe64="$build/win64/velmor.exe"
 [ -n "$exe32" ] || exe32="$build/win32/velmor.exe"
 for f in "$exe64" "$exe32"; do
     [ -f "$f" ] || fail "$f is missing; run make first"
+    [ -f "${f%.exe}.map" ] || fail "${f%.exe}.map, the linker's map of $f, is missing; run make first"
 done
-for tool in wixl msibuild msiinfo faketime zip sha256sum; do
+for tool in wixl msibuild msiinfo faketime zip sha256sum dpkg-query python3; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing; run tools/setup-deps.sh"
 done
 
@@ -125,12 +139,15 @@ if [ -n "$signing" ]; then
 fi
 
 # The player's text, with CRLF line ends for Notepad and the SHA-256 of the exe beside it,
-# and the licence, with CRLF line ends too.
+# and the licence followed by the third-party notices of that exe's link, with CRLF line ends
+# too.
 for arch in x64 x86; do
     dir="$work/$arch/$folder"
+    case $arch in x64) exe=$exe64 ;; *) exe=$exe32 ;; esac
+    sh "$src/tools/notices.sh" "${exe%.exe}.map" >"$work/notices-$arch.txt" || fail "no notices for the $arch velmor.exe"
     sum=$(sha256sum "$dir/velmor.exe" | cut -d' ' -f1)
     sed -e "s/@VERSION@/$short/g" -e "s/@SHA256@/$sum/" -e 's/$/\r/' "$src/packaging/readme.txt" >"$dir/Read me.txt"
-    sed -e 's/$/\r/' "$src/LICENSE" >"$dir/License.txt"
+    { cat "$src/LICENSE" && echo && echo && cat "$work/notices-$arch.txt"; } | sed -e 's/$/\r/' >"$dir/License.txt"
 done
 
 # The file version in a PE file's fixed version information (VS_FIXEDFILEINFO, found by its
@@ -155,15 +172,25 @@ exe_version=$(file_version "$work/msi/velmor.exe")
 [ -n "$exe_version" ] || fail "velmor.exe has no version resource"
 
 # Both codes are name-based GUIDs in the installer's own namespace, its upgrade code, named by
-# the package's content: the same content gives the same codes, any change (a signature, a
-# rebuilt exe, the address, how this script makes the package) new ones. A new product code
-# for every distinct package is what lets a rebuilt package of the same version replace the
+# everything that makes the package's bytes: the version, the address, the time written into
+# it, the payload, this script and the package's source, and the packaging tools themselves
+# (their programs and the libraries they load, so that another version of them counts). The
+# same tree and time give the same codes and bytes; anything else gives new ones, since no two
+# different packages may share a package code ("Package Codes"), and a new product code for
+# every distinct package is what lets a rebuilt package of the same version replace the
 # installed one ("Changing the Product Code"); the same code with another package is refused.
 upgrade=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$src/packaging/velmor.wxs")
 [ -n "$upgrade" ] || fail "no UpgradeCode in packaging/velmor.wxs"
-content=$(cat "$0" "$src/packaging/velmor.wxs" "$work"/msi/* | sha256sum | cut -d' ' -f1)
-product=$(uuid5 "$upgrade" "Velmor product $version $url $content")
-package=$(uuid5 "$upgrade" "Velmor package $version $url $content")
+packagers="$work/packagers"
+for tool in wixl msibuild faketime; do
+    path=$(command -v "$tool")
+    echo "$path"
+    ldd "$path" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 }' | sort
+done >"$work/packagers.list" || fail "cannot list the packaging tools"
+xargs -d '\n' sha256sum <"$work/packagers.list" >"$packagers" || fail "cannot read the packaging tools"
+content=$(cat "$0" "$src/tools/uuid5.sh" "$src/packaging/velmor.wxs" "$packagers" "$work"/msi/* | sha256sum | cut -d' ' -f1)
+product=$(uuid5 "$upgrade" "Velmor product $version $url $epoch $content")
+package=$(uuid5 "$upgrade" "Velmor package $version $url $epoch $content")
 # The size that Settings > Apps shows, in KiB: the installed files.
 size=0
 for f in velmor.exe "Read me.txt" License.txt; do
@@ -229,9 +256,18 @@ done
 cp "$msi" "$out/"
 (cd "$out" && sha256sum "velmor-$short-x64.zip" "velmor-$short-x86.zip" "velmor-$short-x64.msi" >SHA256SUMS)
 
+if [ -n "$url" ]; then
+    sh "$src/tools/release-files.sh" "$out" "$short" "$url" "$folder" "$epoch" ||
+        fail "cannot write the release page and the manifests"
+fi
+
 if [ -z "$signing" ]; then
     echo "dist: no SIGN_PFX given, so velmor.exe and the installer are not signed"
 elif [ -z "${SIGN_TIMESTAMP_URL:-}" ]; then
     echo "dist: no SIGN_TIMESTAMP_URL given, so the signatures are valid only until the certificate expires"
 fi
-echo "dist: $out holds velmor-$short-x64.zip, velmor-$short-x86.zip, velmor-$short-x64.msi and SHA256SUMS"
+if [ -n "$url" ]; then
+    echo "dist: $out holds velmor-$short-x64.zip, velmor-$short-x86.zip, velmor-$short-x64.msi and SHA256SUMS, to be put at $url, and the release page, winget/ and scoop/ that name them there"
+else
+    echo "dist: $out holds velmor-$short-x64.zip, velmor-$short-x86.zip, velmor-$short-x64.msi and SHA256SUMS (no RELEASE_URL, so no release page and no manifests)"
+fi

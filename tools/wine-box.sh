@@ -69,11 +69,8 @@ takedown() {
 }
 trap 'takedown; exit 130' INT
 trap 'takedown; exit 143' TERM
-fail() {
-    echo "wine-box: $*" >&2
-    takedown
-    exit 1
-}
+at_fail=takedown
+. "$root/tools/lib.sh"
 
 if [ -n "$display" ]; then
     # Xvfb takes the first free display number itself and writes it to the descriptor once it

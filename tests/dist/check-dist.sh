@@ -5,16 +5,14 @@
 # another time zone, and compares the bytes.
 # Usage: check-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
-if [ $# -ne 5 ]; then
-    echo "usage: check-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR" >&2
-    exit 2
-fi
+usage="check-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR"
+. "$(dirname "$0")/common.sh"
+[ $# -eq 5 ] || usage
 src=$1
 exe64=$2
 exe32=$3
 tests=$4
 work=$5
-. "$src/tests/dist/common.sh"
 cr=$(printf '\r')
 
 rm -rf "$work"
@@ -39,6 +37,86 @@ expect_listing "$dist" "SHA256SUMS $files"
     fail "LICENSE does not open with the MIT licence and its holder: $(head -n 3 "$src/LICENSE")"
 grep -q -F 'Permission is hereby granted, free of charge' "$src/LICENSE" || fail "LICENSE is not the MIT licence's text"
 
+# The projects whose notices a link needs, read from its map here, by where each archive
+# that gave objects and each object loaded lies: the mingw-w64 runtime's folder (winpthreads
+# by its name), or GCC's. One name a line, in the notices' order.
+expected_notices() {
+    awk '/^Archive member included/ { m = 1; next } /^Discarded input sections/ { m = 0 }
+         m && /^\// { sub(/\([^(]*\)$/, ""); print } /^LOAD \/.*\.o$/ { print $2 }' "$1" |
+        while read -r input; do
+            case $input in
+                */libwinpthread*) echo winpthreads ;;
+                */*-w64-mingw32/lib/*) echo mingw-w64 ;;
+                */gcc/*-w64-mingw32/*) echo gcc ;;
+                *) echo "unknown:$input" ;;
+            esac
+        done | sort -u | awk '{ o = index("mingw-w64 winpthreads gcc", $0); print (o ? o : 99) " " $0 }' | sort -n | cut -d' ' -f2
+}
+# The projects whose notice a License.txt carries, by each notice's first line.
+notice_headings() {
+    for project in mingw-w64 winpthreads gcc; do
+        heading=$(head -n 1 "$src/packaging/notices/$project.txt")
+        tr -d "$cr" <"$1" | grep -q -x -F "$heading" && echo "$project"
+    done
+}
+sed 's/$/\r/' "$src/LICENSE" >"$work/LICENSE.crlf"
+
+# tools/notices.sh on small maps: a project's notice where one of its archives gave objects
+# (not where it was merely loaded), none for the build's own, and a stop for an input whose
+# licence nobody has looked at. The libraries are this machine's own.
+cc=x86_64-w64-mingw32-gcc-posix
+mingw=$($cc -print-file-name=libmingw32.a)
+pthread=$($cc -print-file-name=libwinpthread.a)
+libgcc=$($cc -print-libgcc-file-name)
+crtbegin=$($cc -print-file-name=crtbegin.o)
+for f in "$mingw" "$pthread" "$libgcc" "$crtbegin"; do
+    [ -f "$f" ] || fail "the compiler names $f, which is not there"
+done
+: >"$work/libforeign.a"
+notices_case() {
+    # $1: the members' archives, one a line; $2: the LOAD lines' inputs; prints the outcome.
+    {
+        echo "Archive member included to satisfy reference by file (symbol)"
+        echo
+        printf '%s\n' "$1" | while read -r archive; do
+            [ -n "$archive" ] || continue
+            echo "$archive(member.o)"
+            echo "                              libvelmor_core.a(core.cpp.obj) (symbol)"
+        done
+        echo
+        echo "Discarded input sections"
+        echo
+        printf '%s\n' "$2" | while read -r input; do [ -z "$input" ] || echo "LOAD $input"; done
+    } >"$work/case.map"
+    if sh "$src/tools/notices.sh" "$work/case.map" >"$work/case.out" 2>"$work/case.err"; then
+        notice_headings "$work/case.out" | tr '\n' ' '
+        [ -s "$work/case.out" ] || printf 'nothing'
+    else
+        printf 'fails: %s' "$(cat "$work/case.err")"
+    fi
+}
+# The members' archives and the loaded inputs, each a comma-separated list, and the outcome:
+# the notices' projects in order, "nothing", or the failure's message (a pattern).
+while IFS='~' read -r members loads expected; do
+    members=$(printf '%s' "$members" | sed -e "s|@MINGW@|$mingw|g" -e "s|@PTHREAD@|$pthread|g" -e "s|@LIBGCC@|$libgcc|g" \
+        -e "s|@FOREIGN@|$work/libforeign.a|g" -e "s|@DPKG@|$(command -v dpkg)|g" | tr ',' '\n')
+    loads=$(printf '%s' "$loads" | sed -e "s|@CRTBEGIN@|$crtbegin|g" -e "s|@PTHREAD@|$pthread|g" | tr ',' '\n')
+    got=$(notices_case "$members" "$loads")
+    case $got in
+        $expected) ;;
+        *) fail "notices.sh with archives [$members] and loads [$loads] gave \"$got\", not \"$expected\"" ;;
+    esac
+done <<'CASES'
+libvelmor_core.a,CMakeFiles/velmor.dir/objects.a~CMakeFiles/velmor.dir/app.obj~nothing
+@MINGW@~~mingw-w64 
+@PTHREAD@~~winpthreads 
+@MINGW@,@PTHREAD@,@LIBGCC@~~mingw-w64 winpthreads gcc 
+libvelmor_core.a~@CRTBEGIN@~gcc 
+@MINGW@~@PTHREAD@~mingw-w64 
+@MINGW@,@FOREIGN@~~fails: notices: no notice is known for */libforeign.a, which gave the link objects: no package holds it
+@DPKG@~~fails: notices: no notice is known for */dpkg, which gave the link objects: it comes from the package dpkg
+CASES
+
 for arch in x64 x86; do
     zip="$dist/velmor-2.0-$arch.zip"
     # One folder of its own, so that unpacking into Downloads leaves no loose files.
@@ -55,7 +133,20 @@ for arch in x64 x86; do
     sum=$(sha256sum "$built" | cut -d' ' -f1)
     grep -q "^  $sum$cr\$" "$got/Read me.txt" || fail "$arch zip: Read me.txt does not give $sum"
     grep -q "^Velmor 2.0$cr\$" "$got/Read me.txt" || fail "$arch zip: Read me.txt does not open with the version"
-    sed 's/$/\r/' "$src/LICENSE" | cmp -s - "$got/License.txt" || fail "$arch zip: License.txt is not LICENSE with CRLF line ends"
+    # Our licence, then the notices of the projects whose code the link took in, by the map.
+    lines=$(wc -l <"$src/LICENSE")
+    head -n "$lines" "$got/License.txt" | cmp -s - "$work/LICENSE.crlf" ||
+        fail "$arch zip: License.txt does not begin with LICENSE, with CRLF line ends"
+    expected_notices "${built%.exe}.map" >"$work/notices-$arch.expected"
+    grep -q . "$work/notices-$arch.expected" || fail "$arch: the map ${built%.exe}.map shows no third-party code in the link"
+    notice_headings "$got/License.txt" >"$work/notices-$arch.got"
+    cmp -s "$work/notices-$arch.expected" "$work/notices-$arch.got" ||
+        fail "$arch zip: License.txt carries the notices of $(tr '\n' ' ' <"$work/notices-$arch.got")but the link took in code of $(tr '\n' ' ' <"$work/notices-$arch.expected")"
+    while read -r project; do
+        sed 's/$/\r/' "$src/packaging/notices/$project.txt" >"$work/notice.crlf"
+        python3 -c 'import sys; a, b = (open(p, "rb").read() for p in sys.argv[1:]); sys.exit(b not in a)' \
+            "$got/License.txt" "$work/notice.crlf" || fail "$arch zip: License.txt does not carry the $project notice whole"
+    done <"$work/notices-$arch.expected"
     grep -q "MIT licence.*License\.txt" "$got/Read me.txt" || fail "$arch zip: Read me.txt does not name the licence"
     # The player is told how to check each file of the release, by its name, both ways.
     for f in $files; do
@@ -75,19 +166,44 @@ msiinfo export "$msi" Property | grep -q "^ProductVersion	2.0.0$cr\?\$" || fail 
 msiextract -C "$work/msi" "$msi" >/dev/null || fail "msiextract could not read $msi"
 installed=$(find "$work/msi" -name velmor.exe)
 [ -n "$installed" ] && cmp -s "$installed" "$exe64" || fail "the installer's velmor.exe is not the build's"
+licence=$(find "$work/msi" -name License.txt)
+[ -n "$licence" ] && cmp -s "$licence" "$work/unzipped/x64/Velmor 2.0/License.txt" ||
+    fail "the installer's License.txt, with its notices, is not the x64 zip's"
 
+# The tables are exported once, here in the script's own shell, where a failing msiinfo ends
+# the check: inside a pipeline its failure would only give an empty table, in which every
+# "must not hold" passes.
+for name in Property LaunchCondition Directory Shortcut File MsiFileHash; do
+    msiinfo export "$msi" "$name" >"$work/table.$name" || fail "msiinfo cannot export the $name table of $msi"
+    tr -d "$cr" <"$work/table.$name" | tail -n +4 >"$work/rows.$name"
+    [ -s "$work/rows.$name" ] || fail "the installer's $name table has no rows"
+done
+table() {
+    cat "$work/rows.$1"
+}
 # Per user and with no elevation prompt, as Windows decides it from the package's tables
 # (Wine runs everything as an administrator, so it cannot show the prompt):
-table() {
-    msiinfo export "$msi" "$1" | tr -d "$cr" | tail -n +4
-}
 # Word Count Summary bit 3 (8): "Elevated privileges are not required to install this package".
 words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ -n "$words" ] && [ $((words & 8)) -eq 8 ] || fail "the package's Word Count ($words) lacks the no-elevation bit 8"
-# No ALLUSERS: a per-user installation, into the user's own folders.
-table Property | grep -q '^ALLUSERS	' && fail "the package sets ALLUSERS: $(table Property | grep '^ALLUSERS')"
-# No launch condition that asks for an administrator.
-table LaunchCondition | grep -q -i 'Privileged\|AdminUser' && fail "a launch condition asks for an administrator"
+# Rows the tables must hold (some) or must not (none): the rule, the table, an extended
+# regular expression (\t for a tab) and what a wrong answer means.
+while IFS='~' read -r rule name pattern meaning; do
+    pattern=$(printf '%b' "$pattern")
+    found=$(grep -E -e "$pattern" "$work/rows.$name")
+    [ $? -le 1 ] || fail "grep cannot read the $name table, or the pattern $pattern"
+    case $rule in
+        some) [ -n "$found" ] || fail "$meaning: the $name table holds no row like $pattern: $(table "$name")" ;;
+        none) [ -z "$found" ] || fail "$meaning: the $name table holds $found" ;;
+        *) fail "no rule $rule" ;;
+    esac
+done <<'ROWS'
+none~Property~^ALLUSERS\t~the package sets ALLUSERS, so it installs for all users, in their folders
+none~LaunchCondition~[Pp]rivileged|[Aa]dmin[Uu]ser~a launch condition asks for an administrator
+some~LaunchCondition~^NOT ALLUSERS\t.~no launch condition refuses a per-machine install (ALLUSERS)
+some~Property~^SecureCustomProperties\t(.*;)?ALLUSERS(;|$)~ALLUSERS is not a secure property, so the launch condition cannot see the command line's
+none~Property~^ARP(URLINFOABOUT|HELPLINK|URLUPDATEINFO)\t~the installer names an address though RELEASE_URL was not given
+ROWS
 [ "$(table Directory | grep -E '^(INSTALLDIR|UserPrograms)	' | sort | tr '\n' '|')" = \
     "INSTALLDIR	UserPrograms	Velmor|UserPrograms	LocalAppDataFolder	Programs|" ] ||
     fail "the package does not install into LocalAppDataFolder\\Programs\\Velmor: $(table Directory)"
@@ -165,11 +281,6 @@ for code in "$product" "$package"; do
 done
 [ "$product" != "$package" ] || fail "the product code is the package code"
 
-# A per-machine install is refused by a launch condition on a secure ALLUSERS.
-table LaunchCondition | grep -q '^NOT ALLUSERS	.' || fail "no launch condition refuses ALLUSERS: $(table LaunchCondition)"
-table Property | grep -q -E '^SecureCustomProperties	(.*;)?ALLUSERS(;|$)' || fail "ALLUSERS is not a secure property"
-# Without RELEASE_URL the release names no address.
-table Property | grep -E '^ARP(URLINFOABOUT|HELPLINK|URLUPDATEINFO)	' && fail "the installer names an address though RELEASE_URL was not given"
 
 # Again, in another folder and another zone, once the clock has moved past the zip's
 # two-second time steps.
@@ -181,4 +292,31 @@ mkdir -p "$deep"
 for f in $files SHA256SUMS; do
     cmp "$dist/$f" "$deep/dist/$f" || fail "$f differs between two runs"
 done
+
+# At another time the same tree gives another package, so it has new codes: no two different
+# packages may share a package code ("Package Codes").
+epoch=$(git -C "$src" log -1 --format=%ct) || fail "the source is not a git tree"
+SOURCE_DATE_EPOCH=$((epoch + 3600)) sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/later" \
+    >"$work/later.log" 2>&1 || fail "tools/dist.sh an hour later failed: $(cat "$work/later.log")"
+cmp -s "$dist/velmor-2.0-x64.msi" "$work/later/velmor-2.0-x64.msi" && fail "the installer an hour later is the same bytes"
+later_package=$(msiinfo suminfo "$work/later/velmor-2.0-x64.msi" | sed -n 's/^Revision number (UUID): //p')
+later_product=$(msiinfo export "$work/later/velmor-2.0-x64.msi" Property | tr -d "$cr" | sed -n 's/^ProductCode	//p')
+[ -n "$later_package" ] && [ "$later_package" != "$package" ] ||
+    fail "the installer an hour later has the package code $later_package, the first's $package"
+[ -n "$later_product" ] && [ "$later_product" != "$product" ] ||
+    fail "the installer an hour later has the product code $later_product, the first's $product"
+
+# With an address, the release page and the manifests, checked against the files they name;
+# the packages themselves are those of a run without one but for the address.
+url="https://velmor.example.com/releases/2.0/"
+RELEASE_URL=$url sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/published" \
+    >"$work/published.log" 2>&1 || fail "tools/dist.sh with RELEASE_URL failed: $(cat "$work/published.log")"
+published="$work/published"
+expect_listing "$published" "SHA256SUMS release-page.md scoop $files winget"
+expect_listing "$published/winget" "VelmorWorks.Velmor.installer.yaml VelmorWorks.Velmor.locale.en-US.yaml VelmorWorks.Velmor.yaml"
+expect_listing "$published/scoop" "velmor.json"
+msiinfo export "$published/velmor-2.0-x64.msi" Property >"$work/published.property" ||
+    fail "msiinfo cannot read the published installer"
+python3 "$src/tests/dist/check_manifests.py" "$published" "$url" "$work/published.property" >"$work/manifests.log" 2>&1 ||
+    fail "the manifests: $(cat "$work/manifests.log")"
 echo "check-dist: the zips, the installer and SHA256SUMS are as expected, and the same bytes on a second run"

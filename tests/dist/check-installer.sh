@@ -9,10 +9,9 @@
 # they were before the first install.
 # Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
 set -u
-if [ $# -ne 6 ]; then
-    echo "usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX" >&2
-    exit 2
-fi
+usage="check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX"
+. "$(dirname "$0")/common.sh"
+[ $# -eq 6 ] || usage
 if [ -z "${VELMOR_WINEPREFIX:-}" ]; then
     echo "check-installer.sh: run it in a copy of the prefix: tools/wine-box.sh --display --prefix BASE_PREFIX" >&2
     exit 2
@@ -23,7 +22,6 @@ exe32=$3
 tests=$4
 work=$5
 base=$6
-. "$src/tests/dist/common.sh"
 . "$src/tools/wine-env.sh"
 cr=$(printf '\r')
 prefix=$VELMOR_WINEPREFIX
@@ -48,6 +46,7 @@ RELEASE_URL=$url SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
 unzip -q -j "$work/signed/velmor-2.0-x64.zip" "Velmor 2.0/velmor.exe" -d "$work/signed-exe" || fail "cannot unzip the signed exe"
 cmp -s "$work/signed-exe/velmor.exe" "$exe64" && fail "the signed package's exe is the unsigned one"
 cp "$exe64" "$work/velmor-1.9.9.exe"
+cp "${exe64%.exe}.map" "$work/velmor-1.9.9.map"
 printf 'Velmor 1.9.9, made by the installer test' >>"$work/velmor-1.9.9.exe"
 sh "$src/tools/dist.sh" --version 1.9.9 --exe64 "$work/velmor-1.9.9.exe" --exe32 "$exe32" "$work/old" >"$work/dist-old.log" 2>&1 ||
     fail "tools/dist.sh --version 1.9.9 failed: $(cat "$work/dist-old.log")"
@@ -61,15 +60,21 @@ wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >
     fail "cannot switch Wine's menu builder off"
 
 # The profile's files and folders, the whole of HKCU and HKLM's uninstall entries, as sorted
-# lists of names and values.
+# lists of names and values. Each step that can fail writes a file of its own, so that a
+# failure is seen rather than giving an empty list, which would compare equal to another.
 snapshot() {
     wine_server_stopped "$prefix" check-installer || fail "the Wine server did not stop"
-    (cd "$prefix/drive_c/users" && find . -printf '%y %s %p\n' | sort) >"$work/$1.files"
+    (cd "$prefix/drive_c/users" && find . -printf '%y %s %p\n' >"$work/$1.files.found") ||
+        fail "cannot list the files of the profile"
+    sort "$work/$1.files.found" >"$work/$1.files" && [ -s "$work/$1.files" ] || fail "no files listed in the profile"
     wine reg export HKCU "$(winpath "$work/$1.hkcu.reg")" /y >/dev/null 2>&1 || fail "reg export HKCU failed"
     wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "$(winpath "$work/$1.hklm.reg")" /y \
         >/dev/null 2>&1 || fail "reg export of HKLM's uninstall entries failed"
     for hive in hkcu hklm; do
-        iconv -f UTF-16 -t UTF-8 "$work/$1.$hive.reg" | tr -d '\r' | reg_lines | sort >"$work/$1.$hive"
+        iconv -f UTF-16 -t UTF-8 "$work/$1.$hive.reg" >"$work/$1.$hive.utf8" || fail "cannot read the $hive export"
+        tr -d '\r' <"$work/$1.$hive.utf8" | reg_lines | sort >"$work/$1.$hive"
+        # An export always names its root key.
+        [ -s "$work/$1.$hive" ] || fail "the $hive export of $1 holds no key"
     done
 }
 

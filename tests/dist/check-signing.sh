@@ -8,24 +8,25 @@
 # started here: every signature carries the time stamp and the address.
 # Usage: check-signing.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
-if [ $# -ne 5 ]; then
-    echo "usage: check-signing.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR" >&2
-    exit 2
-fi
+usage="check-signing.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR"
+. "$(dirname "$0")/common.sh"
+[ $# -eq 5 ] || usage
 src=$1
 exe64=$2
 exe32=$3
 work=$5
-. "$src/tests/dist/common.sh"
 build=$(cd "$(dirname "$exe64")/.." && pwd)
 
 rm -rf "$work"
 password=$(openssl rand -hex 24) || fail "openssl cannot make a password"
 make_signing_cert "$work/cert" "$password"
 
-# Every signing and packaging tool that tools/dist.sh runs is recorded as it is called.
-record_tools "$work/record" osslsigncode openssl wixl msibuild msiinfo faketime zip sha256sum git
-PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
+# Every signing and packaging tool that tools/dist.sh runs is recorded as it is called. Its
+# temporary files go under the work folder, and every file written from here on is searched
+# for the password below.
+record_tools "$work/record" osslsigncode openssl wixl msibuild msiinfo faketime zip sha256sum git dpkg-query ldd python3
+mkdir -p "$work/tmp" && : >"$work/started" || fail "cannot create $work/tmp"
+TMPDIR="$work/tmp" PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
     sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/dist" >"$work/dist.log" 2>&1 ||
     fail "the signed tools/dist.sh failed: $(cat "$work/dist.log")"
 for tool in osslsigncode wixl msibuild zip; do
@@ -37,29 +38,51 @@ signed=$(for call in $(calls_of "$work/record" osslsigncode); do
 done | sed -e 's|.*/\([^/]*\.msi\)$|\1|' -e 's|.*/\([^/]*\)/Velmor 2\.0/velmor\.exe$|\1/velmor.exe|' | sort | tr '\n' ' ')
 [ "$signed" = "velmor-2.0-x64.msi x64/velmor.exe x86/velmor.exe " ] ||
     fail "osslsigncode signed $signed instead of x64/velmor.exe, x86/velmor.exe and the installer once each"
+check_records "$work/record"
 holders=$(calls_holding "$work/record" "$password" | tr "\n" " ")
 [ -z "$holders" ] || fail "the password was on the command line or in the environment of: $holders"
 grep -q 'not signed' "$work/dist.log" && fail "dist says the files are not signed: $(cat "$work/dist.log")"
 
-# Each signature verifies against the throwaway certificate, with a SHA-256 digest.
+# Each signature verifies against the throwaway certificate ("signed"), and, once a server
+# stamps them, against the authority's certificate too ("stamped"). What osslsigncode verify
+# must show, for the kinds each line names: an extended regular expression (\t for a tab,
+# @URL@ for the release's address, its dots escaped) and what its absence means.
 verify() {
-    osslsigncode verify -in "$1" -CAfile "$work/cert/cert.pem" >"$work/verify.log" 2>&1 ||
-        fail "osslsigncode verify fails on $1: $(cat "$work/verify.log")"
-    grep -q '^Message digest algorithm *: SHA256' "$work/verify.log" ||
-        fail "the signature on $1 has no SHA-256 digest: $(cat "$work/verify.log")"
-    grep -q '^Signature verification: ok' "$work/verify.log" || fail "the signature on $1 does not verify"
+    if [ "$2" = stamped ]; then
+        set -- "$1" "$2" -TSA-CAfile "$work/tsa/cert.pem"
+    fi
+    file=$1
+    kind=$2
+    shift 2
+    osslsigncode verify -in "$file" -CAfile "$work/cert/cert.pem" "$@" >"$work/verify.log" 2>&1 ||
+        fail "osslsigncode verify fails on the $kind $file: $(cat "$work/verify.log")"
+    while IFS='~' read -r kinds pattern meaning; do
+        case " $kinds " in *" $kind "*) ;; *) continue ;; esac
+        pattern=$(printf '%b' "$pattern")
+        case $pattern in
+            *@URL@*) pattern="${pattern%%@URL@*}$(printf '%s' "$url" | sed 's/[.]/\\./g')${pattern#*@URL@}" ;;
+        esac
+        grep -q -E -e "$pattern" "$work/verify.log" || fail "the signature on $file $meaning: $(cat "$work/verify.log")"
+    done <<'SHOWS'
+signed stamped~^Message digest algorithm *: SHA256~has no SHA-256 digest
+signed stamped~^Signature verification: ok~does not verify
+stamped~^Timestamp Server Signature verification: ok~has no verified time stamp
+stamped~^[[:space:]]*Timestamp time: ~shows no time stamp
+stamped~^\tURL description: @URL@$~does not name the release's address
+SHOWS
+    [ "$kind" = signed ] || return 0
     # A signature dated before its certificate's start is not one that the certificate made.
     signed=$(sed -n '/^Authenticated attributes:/,/^$/s/^[[:space:]]*Signing time: //p' "$work/verify.log")
-    [ -n "$signed" ] || fail "the signature on $1 has no signing time: $(cat "$work/verify.log")"
+    [ -n "$signed" ] || fail "the signature on $file has no signing time: $(cat "$work/verify.log")"
     [ "$(date -u -d "$signed" +%s)" -ge "$cert_start" ] ||
-        fail "the signature on $1 is dated $signed, before the certificate's start, $(date -u -d "@$cert_start")"
+        fail "the signature on $file is dated $signed, before the certificate's start, $(date -u -d "@$cert_start")"
 }
 cert_start=$(date -u -d "$(openssl x509 -in "$work/cert/cert.pem" -noout -startdate | sed 's/^notBefore=//')" +%s)
 dist="$work/dist"
-verify "$dist/velmor-2.0-x64.msi"
+verify "$dist/velmor-2.0-x64.msi" signed
 for arch in x64 x86; do
     unzip -q "$dist/velmor-2.0-$arch.zip" -d "$work/$arch" || fail "cannot unzip the $arch zip"
-    verify "$work/$arch/Velmor 2.0/velmor.exe"
+    verify "$work/$arch/Velmor 2.0/velmor.exe" signed
     sum=$(sha256sum "$work/$arch/Velmor 2.0/velmor.exe" | cut -d' ' -f1)
     grep -q -F "  $sum" "$work/$arch/Velmor 2.0/Read me.txt" || fail "the $arch Read me.txt does not give the signed exe's SHA-256"
 done
@@ -75,19 +98,31 @@ for call in $(calls_of "$work/record" osslsigncode); do
     call_args "$call" | grep -q -x -e -ts -e -i && fail "osslsigncode was given a time-stamp server or an address: $(call_args "$call" | tr '\n' ' ')"
 done
 
-# Signed, the release is the same bytes on a second run elsewhere.
-SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
+# Signed, the release is the same bytes on a second run elsewhere, with the same tools: the
+# stand-ins too, since the installer's codes are named by the packaging tools' programs.
+TMPDIR="$work/tmp" PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
     sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/again/dist" >"$work/again.log" 2>&1 ||
     fail "the second signed tools/dist.sh failed: $(cat "$work/again.log")"
 for f in velmor-2.0-x64.zip velmor-2.0-x86.zip velmor-2.0-x64.msi SHA256SUMS; do
     cmp "$dist/$f" "$work/again/dist/$f" || fail "the signed $f differs between two runs"
 done
 
-# The password is in no file under build/ or dist/, and in nothing the run printed.
-# The entries running beside this one make and remove their Wine prefixes under build/ as
-# it reads; no Wine program takes part in signing.
-leaks=$(grep -r -l -F --exclude-dir="wineprefix*" -e "$password" "$build" "$dist" 2>/dev/null)
-[ -z "$leaks" ] || fail "the password is in $leaks"
+# The password is in no file written since the signed runs began, under build/, dist/ or the
+# temporary folder, and in nothing the run printed. The entries running beside this one
+# write under build/ as it is read: only the files written meanwhile are searched (the Wine
+# prefixes' copies left out, since no Wine program takes part in signing), and a file that
+# cannot be read counts, unless it was removed since.
+find "$build" "$dist" "$work/again" "$work/tmp" -name 'wineprefix*' -prune -o -type f -newer "$work/started" -print \
+    >"$work/written" 2>"$work/find.log"
+[ -s "$work/written" ] || fail "no file written by the signed runs was found: $(cat "$work/find.log")"
+while read -r written; do
+    grep -q -F -e "$password" "$written" 2>/dev/null
+    case $? in
+        0) fail "the password is in $written" ;;
+        1) ;;
+        *) [ ! -e "$written" ] || fail "cannot read $written to look for the password" ;;
+    esac
+done <"$work/written"
 grep -q -F -e "$password" "$work/dist.log" && fail "the password is in the output of tools/dist.sh"
 
 # A time-stamp authority made for the run, and its server on a port the system picks.
@@ -134,18 +169,10 @@ for call in $(calls_of "$work/record" osslsigncode); do
 done
 # osslsigncode verify shows each time stamp, checked against the authority's certificate, and
 # each signature names the release's address.
-stamped() {
-    osslsigncode verify -in "$1" -CAfile "$work/cert/cert.pem" -TSA-CAfile "$work/tsa/cert.pem" >"$work/verify.log" 2>&1 ||
-        fail "osslsigncode verify fails on the time-stamped $1: $(cat "$work/verify.log")"
-    grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log" ||
-        fail "the signature on $1 has no verified time stamp: $(cat "$work/verify.log")"
-    grep -q '^[[:space:]]*Timestamp time: ' "$work/verify.log" || fail "osslsigncode verify shows no time stamp on $1"
-    grep -q -x -F "	URL description: $url" "$work/verify.log" || fail "the signature on $1 does not name $url: $(cat "$work/verify.log")"
-}
-stamped "$work/stamped/velmor-2.0-x64.msi"
+verify "$work/stamped/velmor-2.0-x64.msi" stamped
 for arch in x64 x86; do
     unzip -q "$work/stamped/velmor-2.0-$arch.zip" -d "$work/stamped/$arch" || fail "cannot unzip the time-stamped $arch zip"
-    stamped "$work/stamped/$arch/Velmor 2.0/velmor.exe"
+    verify "$work/stamped/$arch/Velmor 2.0/velmor.exe" stamped
 done
 [ "$(grep -c '"POST ' "$work/tsa/server.log")" -eq 3 ] || fail "the time-stamp server did not answer three requests: $(cat "$work/tsa/server.log")"
 # The installer's Settings > Apps links are the same address.

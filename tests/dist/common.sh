@@ -1,9 +1,6 @@
-# Helpers shared by the release checks; sourced, with $src set to the source tree.
-
-fail() {
-    echo "${0##*/}: $*" >&2
-    exit 1
-}
+# Helpers shared by the release checks; sourced first, after the check has set $usage. The
+# helpers that run the source's tools need $src, the source tree, set once the arguments are read.
+. "$(dirname "$0")/../../tools/lib.sh"
 
 # The Windows name Wine gives a Unix path: drive Z: is the Unix root.
 winpath() {
@@ -55,8 +52,8 @@ record_tools() {
         cat >"$rec/bin/$tool" <<STANDIN
 #!/bin/sh
 call=\$($(command -v mktemp) -d "$rec/calls/$tool.XXXXXX") || exit 127
-printf '%s\\0' "$tool" "\$@" >"\$call/args"
-$(command -v cat) /proc/\$\$/environ >"\$call/env"
+printf '%s\\0' "$tool" "\$@" >"\$call/args" || exit 127
+$(command -v cat) /proc/\$\$/environ >"\$call/env" || exit 127
 exec "$real" "\$@"
 STANDIN
         chmod 755 "$rec/bin/$tool"
@@ -73,7 +70,19 @@ call_args() {
     tr '\0' '\n' <"$1/args"
 }
 
+# Fails unless every recorded call holds its command line and an environment: a call
+# recorded empty would hold no password, whoever was given one. Every process that a shell or
+# make starts has PATH in its environment, and the stand-ins are found through it.
+check_records() {
+    for call in "$1"/calls/*; do
+        [ -d "$call" ] || continue
+        [ -s "$call/args" ] || fail "the recorded call $call holds no command line"
+        tr '\0' '\n' <"$call/env" | grep -q '^PATH=' || fail "the recorded call $call holds no environment"
+    done
+}
+
 # Every recorded call whose command line or environment holds the text, one folder a line.
+# Run check_records first, in the script's own shell: this one runs in a command substitution.
 calls_holding() {
     for call in "$1"/calls/*; do
         [ -d "$call" ] || continue
