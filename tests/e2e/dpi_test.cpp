@@ -126,12 +126,18 @@ TEST_F(Dpi, TheWindowIsTheDesignAtTheScale)
     ASSERT_TRUE(drv::WaitUntil([&] {
         return drv::ReadStatusParts(m_app.StatusBar(), parts) && parts.size() == 4 && parts[1].text == L"CAP";
     })) << "CAP did not light up";
-    const drv::Ink ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
-                                    GetSysColor(COLOR_BTNTEXT));
+    // The pane holds its text before the bar has repainted it: a loaded machine showed the
+    // capture taken in between, so the ink is waited for too.
+    drv::Ink ink;
+    const bool drawn = drv::WaitUntil([&] {
+        ink = drv::InkIn(drv::CaptureClient(m_app.StatusBar()), parts[1].rect.left, parts[1].rect.right,
+                         GetSysColor(COLOR_BTNTEXT));
+        return ink.count > Scaled(10);
+    });
     EXPECT_TRUE(m_lockKeys.Restore()) << "the press to put Caps Lock back was not sent";
     EXPECT_TRUE(drv::WaitUntil([&] { return drv::StatusPaneLength(m_app.StatusBar(), 1) == capsBefore; }))
         << "Caps Lock did not go back";
-    EXPECT_GT(ink.count, Scaled(10)) << "CAP is not drawn in its pane";
+    EXPECT_TRUE(drawn) << "CAP is not drawn in its pane: " << ink.count << " pixels of text colour";
     EXPECT_GT(ink.box.left, parts[1].rect.left + 1) << "CAP touches its pane's left edge";
     EXPECT_LT(ink.box.right, parts[1].rect.right - 2) << "CAP is cut off at its pane's right edge";
     EXPECT_GT(ink.box.bottom - ink.box.top, Scaled(6)) << "CAP is drawn in a font too small for the scale";
