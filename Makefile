@@ -23,10 +23,9 @@ build64: deps
 	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
-# The 32-bit game alone: its test programs could only be built, since this machine cannot
-# start 32-bit programs.
+# The 32-bit game and its test programs, which the 64-bit tree's _x86 entries run.
 build32: deps
-	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF >/dev/null
+	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=ON >/dev/null
 	@MAKEFLAGS= cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 

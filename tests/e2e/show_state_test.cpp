@@ -12,11 +12,7 @@ namespace {
 
 using e2e::Velmor;
 
-int Scaled(int n)
-{
-    const char* v = std::getenv("VELMOR_TEST_DPI");
-    return MulDiv(n, v && *v ? std::atoi(v) : 96, 96);
-}
+int Scaled(int n) { return MulDiv(n, static_cast<int>(e2e::TestDpi()), 96); }
 
 // Drags the caption by (dx, dy) with real input, as a user moves the window: a press on the
 // caption, the pointer moved once the press is in, then the release there.

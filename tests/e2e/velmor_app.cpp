@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
@@ -270,6 +271,22 @@ static std::wstring ExePath()
     wchar_t buf[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"VELMOR_EXE", buf, MAX_PATH);
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring(VELMOR_EXE_PATH);
+}
+
+bool TestDpiGiven()
+{
+    const char* v = std::getenv("VELMOR_TEST_DPI");
+    return v && *v;
+}
+
+UINT TestDpi()
+{
+    if (!TestDpiGiven())
+        return 96;
+    const char* v = std::getenv("VELMOR_TEST_DPI");
+    char* end = nullptr;
+    const unsigned long dpi = std::strtoul(v, &end, 10);
+    return *end == '\0' && dpi <= 100000 ? static_cast<UINT>(dpi) : 0;
 }
 
 bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, bool suspended, int showWindow)
