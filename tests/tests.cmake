@@ -185,7 +185,10 @@ endforeach()
 # Two builds from copies of the source in other folders, at other times, give the same bytes.
 # Each target's builds take a quarter of the machine's cores, the two targets side by side
 # half of them, which CTest counts, so that the Wine entries keep the rest.
-cmake_host_system_information(RESULT VELMOR_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+# The cores are nproc's, which make gives, so that a run kept to some cores counts those.
+if(NOT VELMOR_CORES)
+  cmake_host_system_information(RESULT VELMOR_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 math(EXPR VELMOR_REPRODUCIBLE_JOBS "(${VELMOR_CORES} + 3) / 4")
 math(EXPR VELMOR_REPRODUCIBLE_CORES "${VELMOR_REPRODUCIBLE_JOBS} * 2")
 add_test(NAME build_reproducible
@@ -193,10 +196,5 @@ add_test(NAME build_reproducible
                  ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
 set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200 PROCESSORS ${VELMOR_REPRODUCIBLE_CORES}
                      ENVIRONMENT VELMOR_BUILD_JOBS=${VELMOR_REPRODUCIBLE_JOBS})
-# The longest entries start first, so that none of them is the last to end; CTest keeps the
-# times of later runs itself, but a fresh clone has none.
-set_tests_properties(end_to_end_endurance PROPERTIES COST 100)
-set_tests_properties(build_reproducible PROPERTIES COST 60)
-set_tests_properties(end_to_end_windows_metrics96 end_to_end_windows_metrics144 PROPERTIES COST 50)
 add_test(NAME icons_reproducible
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)

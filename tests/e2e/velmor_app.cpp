@@ -321,7 +321,15 @@ bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, boo
     // Keys sent next must reach the game, so a game that will not come to the front fails here.
     if (ready && !drv::SetForeground(m_frame))
     {
-        std::fprintf(stderr, "Velmor::Start: the game's window did not come to the front\n");
+        DWORD frontPid = 0, framePid = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &frontPid);
+        GetWindowThreadProcessId(m_frame, &framePid);
+        std::fprintf(stderr,
+                     "Velmor::Start: the game's window did not come to the front (the frame %s, of process %lu; the "
+                     "game %lu %s; the front window is process %lu's)\n",
+                     IsWindow(m_frame) ? "exists" : "is gone", static_cast<unsigned long>(framePid),
+                     static_cast<unsigned long>(m_process.Pid()), m_process.Alive() ? "runs" : "has ended",
+                     static_cast<unsigned long>(frontPid));
         return false;
     }
     return ready;
