@@ -63,23 +63,15 @@ protected:
             ADD_FAILURE() << step << ": the key did not reach the main window";
             return nullptr;
         }
-        // The first dialog seen can be one still being made, with no title and no file-name box
-        // yet (seen on a loaded machine), so the wait is for the dialog as it is once made.
         HWND box = nullptr;
-        const bool made = drv::WaitUntil(
-            [&] { return (box = m_app.WaitBox(0)) != nullptr && drv::IsFileDialog(box, title); }, kBoxMs);
+        if (HWND dialog = drv::WaitFileDialog(m_app.Process().Pid(), title, kBoxMs, &box))
+            return dialog;
         if (!box)
-        {
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, none came";
-            return nullptr;
-        }
-        if (!made)
-        {
+        else
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, got \"" << Narrow(drv::Text(box))
                           << "\" saying \"" << Narrow(drv::MessageBoxText(box)) << "\"";
-            return nullptr;
-        }
-        return box;
+        return nullptr;
     }
 
     // The name proposed in the dialog's file-name box, and for a path also its folder.
