@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start the game
-# make test  - install what is missing, build both targets, run every test under Wine
+# make test  - install what is missing, build both targets, run every test entry of both games
+#              (tools/run-tests.sh; -R NAME there runs one entry)
 # make bench - the benchmarks against their baselines, as a table
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
 # make screenshot - the README's pictures of the running game, docs/velmor.png and, at 200 %,
@@ -13,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 # signing password included.
 JOBS = $$(nproc)
 
-.PHONY: all deps build build64 build32 preview run screenshot test soak bench dist clean
+.PHONY: all deps build build64 build32 preview prefix run screenshot test soak bench dist clean
 
 all: build
 
@@ -21,14 +22,13 @@ deps:
 	@sh tools/setup-deps.sh
 
 build64: deps
-	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_CORES=$(JOBS) >/dev/null
 	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
-# The 32-bit game alone: its test programs could only be built, since this machine cannot
-# start 32-bit programs.
+# The 32-bit game and its test programs, which the 64-bit tree's _x86 entries run.
 build32: deps
-	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF >/dev/null
+	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=ON >/dev/null
 	@MAKEFLAGS= cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 
@@ -49,7 +49,13 @@ screenshot: build64
 	@sh tools/run-game.sh --picture docs/velmor.png
 	@sh tools/run-game.sh --picture-200 docs/velmor-200.png
 
-test: build
+# The entries' Wine prefix, which needs no build: made beside the builds, it is off the path
+# that make test waits on.
+prefix: deps
+	@sh tools/wine-box.sh --display -- tools/wine-run.sh $(CURDIR)/build/win64/wineprefix
+
+test: deps
+	@$(MAKE) -j4 build64 build32 preview prefix
 	@sh tools/run-tests.sh
 
 # The signing password is given to tools/dist.sh alone: no other recipe's process has it in

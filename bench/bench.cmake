@@ -12,7 +12,6 @@ set_property(SOURCE bench/baseline.rc APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_SOU
 add_executable(velmor_bench bench/bench.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_bench)
-target_compile_definitions(velmor_bench PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
-                                                VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res")
+target_compile_definitions(velmor_bench PRIVATE ${VELMOR_PATH_DEFS})
 target_link_options(velmor_bench PRIVATE -municode)
 target_link_libraries(velmor_bench PRIVATE velmor_core psapi ${VELMOR_LIBS})

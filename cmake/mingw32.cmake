@@ -1,4 +1,5 @@
-# 32-bit Windows build. This kernel cannot start 32-bit programs, so nothing here is run.
+# 32-bit Windows build with the posix-thread mingw-w64 compilers. Its test programs run under
+# Wine's 32-bit half, from the 64-bit build tree's entries (named _x86), which hold them all.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

@@ -1,4 +1,5 @@
-# 64-bit Windows build with the posix-thread mingw-w64 compilers; its programs run under Wine.
+# 64-bit Windows build with the posix-thread mingw-w64 compilers; its tree holds every test
+# entry, the 32-bit game's too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

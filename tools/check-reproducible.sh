@@ -2,6 +2,8 @@
 # Builds velmor.exe twice from copies of the source in two different folders, one after the
 # other, and checks that both builds give the same bytes.
 # Usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN...   (e.g. cmake/mingw64.cmake)
+# VELMOR_BUILD_JOBS is each build's number of compiler jobs (the machine's cores by default):
+# under CTest, beside the other entries, it is the share CTest counts for it.
 set -u
 usage="check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN..."
 . "$(dirname "$0")/lib.sh"
@@ -24,7 +26,7 @@ check_target() {
         log="$work/$name-$run.log"
         if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$1" \
                    -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF &&
-               cmake --build "$tree/out" --target velmor -j"$(nproc)"; } >"$log" 2>&1; then
+               cmake --build "$tree/out" --target velmor -j"${VELMOR_BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
             tail -n 20 "$log" >&2
             fail "$name: the $run build failed (log in $log)"
         fi

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, only those missing.
-PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine
+# Installs the Debian packages the build and the tests need, only those missing. Wine's 32-bit
+# half (wine32:i386), which runs the 32-bit game's tests, needs the i386 architecture, which is
+# added first when the machine lacks it.
+PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
 xvfb xauth xdotool imagemagick googletest clang-format
 wixl msitools faketime osslsigncode zip unzip openssl python3"
 
@@ -22,9 +24,15 @@ else
     exit 1
 fi
 
+# Before the architecture is added, dpkg knows no i386 package, so wine32:i386 is missing then.
+add_i386=""
+case $missing in
+    *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || add_i386=yes ;;
+esac
+
 echo "setup: installing$missing"
 log=$(mktemp)
-if ! { $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing; } >"$log" 2>&1; then
+if ! { { [ -z "$add_i386" ] || $SUDO dpkg --add-architecture i386; } && $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing; } >"$log" 2>&1; then
     echo "setup: installing$missing failed:" >&2
     tail -n 20 "$log" >&2
     rm -f "$log"

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs a command in surroundings of its own, made for it and taken down after it, so that
-# runs side by side (the test entries, a make run beside a make test) never share a display,
-# a pointer, a wineserver, a desktop or a registry.
+# Gives a command a display, a copy of a Wine prefix and that copy's settings: the surroundings
+# half of the pair; tools/wine-run.sh makes the prefix and runs a program in it. They are made
+# for the command and taken down after it, so that runs side by side (the test entries, a make
+# run beside a make test) never share a display, a pointer, a wineserver, a desktop or a registry.
 # Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics PROFILE]] [--] COMMAND [ARGS...]
 #   --display   a virtual X display of its own
 #   --prefix    a copy of the Wine prefix BASE (made first if missing), which the command finds
@@ -52,7 +53,31 @@ if [ -z "$base" ] && [ -n "$dpi$metrics" ]; then
     exit 2
 fi
 
-box=$(mktemp -d "${TMPDIR:-/tmp}/velmor-box-XXXXXX") || exit 1
+# An entry killed outright (CTest ends one past its time-out with SIGKILL, which no trap sees)
+# leaves its display, its prefix copy and the copy's Wine server behind, loading every later
+# entry. Each is named with the id of the box that made it, and taken down here once that box
+# has gone.
+sweep() {
+    for dir in "${TMPDIR:-/tmp}"/velmor-box-*-* ${base:+"$base".run-*-*}; do
+        [ -d "$dir" ] || continue
+        owner=${dir%-*}
+        owner=${owner##*-}
+        case $owner in '' | *[!0-9]*) continue ;; esac
+        ! kill -0 "$owner" 2>/dev/null || continue
+        if [ -f "$dir/xvfb.pid" ]; then
+            x=$(cat "$dir/xvfb.pid")
+            [ "$(cat "/proc/$x/comm" 2>/dev/null)" != Xvfb ] || kill "$x" 2>/dev/null
+        fi
+        if [ -f "$dir/system.reg" ]; then
+            WINEPREFIX="$dir" $WINESERVER -k 2>/dev/null
+            wine_server_stopped "$dir" "wine-box, taking down a killed run's copy"
+        fi
+        rm -rf "$dir"
+    done
+}
+sweep
+
+box=$(mktemp -d "${TMPDIR:-/tmp}/velmor-box-$$-XXXXXX") || exit 1
 xvfb=""
 run=""
 takedown() {
@@ -78,6 +103,7 @@ if [ -n "$display" ]; then
     # colour, so that the 16-colour icons show their exact colours.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$box/display" 2>"$box/xvfb.log" &
     xvfb=$!
+    echo "$xvfb" >"$box/xvfb.pid"
     i=0
     until [ -s "$box/display" ] && grep -q '^[0-9][0-9]*$' "$box/display"; do
         kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$box/xvfb.log")"
@@ -94,7 +120,7 @@ if [ -n "$base" ]; then
     # the .dll and .exe files are nearly all of its 700 MB and Wine only ever reads them.
     # Everything else, the registry above all, is a copy of its own. The base is only
     # ever copied, never run in, so it is never copied mid-write.
-    run=$(mktemp -d "$base.run-XXXXXX") || fail "cannot make a folder beside $base"
+    run=$(mktemp -d "$base.run-$$-XXXXXX") || fail "cannot make a folder beside $base"
     # The lists go through files, so that a failure to list them is not lost in a pipe.
     (cd "$base" && find . -mindepth 1 \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 >"$box/copied" &&
         find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 >"$box/linked" &&

@@ -1,19 +1,34 @@
 #!/bin/sh
-# Runs a Windows program under Wine in a private, quiet prefix, creating the prefix once.
-# Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
-# With no PROGRAM it only makes the prefix. When VELMOR_WINEPREFIX is set, the program
-# runs there instead: a run's own copy of PREFIX, made by tools/wine-box.sh.
+# Makes a Wine prefix, once, and runs one Windows program in it: the prefix half of the pair.
+# tools/wine-box.sh gives a run its own display, its own copy of the prefix and its settings.
 set -e
+usage() {
+    cat >&2 <<'USAGE'
+usage: wine-run.sh PREFIX [PROGRAM [ARGS...]]
+  Makes PREFIX, a private, quiet Wine prefix for 64- and 32-bit programs, if it is not made
+  yet, then runs PROGRAM under Wine; with no PROGRAM it only makes PREFIX.
+  When VELMOR_WINEPREFIX is set, PROGRAM runs in that prefix instead of PREFIX: the run's own
+  copy of PREFIX, made by tools/wine-box.sh --prefix PREFIX.
+USAGE
+    exit 2
+}
+[ $# -ge 1 ] && [ -n "$1" ] || usage
 prefix="$1"
 shift
 . "$(dirname "$0")/wine-env.sh"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-if [ ! -f "$prefix/.velmor-ready" ]; then
+# A prefix made while Wine's 32-bit half could not run has no 32-bit system (syswow64), and a
+# 32-bit program never starts in it: once the half runs, such a prefix is made again.
+made_with=64
+[ -n "$(wine32_unusable)" ] || made_with=64+32
+ready() { [ -f "$prefix/.velmor-ready" ] && [ "$(cat "$prefix/.velmor-ready")" = "$made_with" ]; }
+
+if ! ready; then
     mkdir -p "$(dirname "$prefix")"
     (
         flock 9
-        if [ ! -f "$prefix/.velmor-ready" ]; then
+        if ! ready; then
             rm -rf "$prefix"
             $WINE wineboot -i >/dev/null 2>&1
             $WINESERVER -w
@@ -31,7 +46,7 @@ if [ ! -f "$prefix/.velmor-ready" ]; then
                 exit 1
             fi
             cp "$fonts"/* "$prefix/drive_c/windows/Fonts/"
-            touch "$prefix/.velmor-ready"
+            echo "$made_with" >"$prefix/.velmor-ready"
         fi
     ) 9>"$prefix.lock"
 fi

@@ -3,9 +3,7 @@
 # make the files, install them in a Wine prefix of their own and compare.
 add_executable(velmor_dist_tests tests/dist/dist_test.cpp)
 velmor_test_flags(velmor_dist_tests)
-target_compile_definitions(velmor_dist_tests PRIVATE VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>"
-                                                     VELMOR_RES_DIR="${VELMOR_WINE_SOURCE_DIR}/res"
-                                                     VELMOR_SOURCE_DIR="${VELMOR_WINE_SOURCE_DIR}")
+target_compile_definitions(velmor_dist_tests PRIVATE ${VELMOR_PATH_DEFS} VELMOR_SOURCE_DIR="${VELMOR_WINE_SOURCE_DIR}")
 target_link_libraries(velmor_dist_tests PRIVATE velmor_test_driver gtest_main ole32 uuid msi)
 add_dependencies(velmor_dist_tests velmor)
 

@@ -73,7 +73,8 @@ std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wst
 void Pump(DWORD ms);
 
 // Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
-template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 2000, DWORD stepMs = 20)
+// The default leaves room for a loaded two-core machine; a wait whose condition holds ends at once.
+template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 5000, DWORD stepMs = 20)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;)

@@ -11,6 +11,15 @@ bool IsFileDialog(HWND window, const std::wstring& title)
     return Text(window) == title && FileNameBox(window) != nullptr;
 }
 
+HWND WaitFileDialog(DWORD pid, const std::wstring& title, DWORD ms, HWND* seen)
+{
+    HWND box = nullptr;
+    const bool made = WaitUntil([&] { return (box = FindDialog(pid)) != nullptr && IsFileDialog(box, title); }, ms);
+    if (seen)
+        *seen = box;
+    return made ? box : nullptr;
+}
+
 std::wstring FileDialogFolder(HWND dialog) { return Text(GetDlgItem(dialog, cmb2)); }
 
 std::vector<std::wstring> FileDialogTypes(HWND dialog) { return ComboItems(GetDlgItem(dialog, cmb1)); }

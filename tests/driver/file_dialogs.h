@@ -15,6 +15,10 @@ namespace drv {
 HWND FileNameBox(HWND dialog);
 // A dialog with that caption and a file-name box: Open or Save As rather than a message.
 bool IsFileDialog(HWND window, const std::wstring& title);
+// The process's Open or Save As dialog with that caption, once it is made: on a loaded machine
+// the first dialog seen can be one still being made, with no caption and no file-name box yet.
+// Null after ms; then *seen is the dialog seen last, or null when none came.
+HWND WaitFileDialog(DWORD pid, const std::wstring& title, DWORD ms, HWND* seen = nullptr);
 // The folder the dialog shows, as its folder list names it: the folder's own name.
 std::wstring FileDialogFolder(HWND dialog);
 // The file types the dialog offers, as its type list names them.

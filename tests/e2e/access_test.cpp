@@ -121,9 +121,9 @@ protected:
     {
         ASSERT_TRUE(SUCCEEDED(m_com.Result())) << "COM: " << Hex(m_com.Result());
         ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board";
-        if (const char* v = std::getenv("VELMOR_TEST_DPI"); v && *v)
+        if (e2e::TestDpiGiven())
         {
-            ASSERT_EQ(m_app.Dpi(), std::strtoul(v, nullptr, 10)) << "the game does not run at the prefix's scale";
+            ASSERT_EQ(m_app.Dpi(), e2e::TestDpi()) << "the game does not run at the prefix's scale";
         }
         std::string why;
         ASSERT_TRUE(m_app.ReadBoard(m_board, &why)) << why;

@@ -19,9 +19,9 @@ class Dpi : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* v = std::getenv("VELMOR_TEST_DPI");
-        ASSERT_TRUE(v && *v) << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-box.sh --dpi";
-        m_dpi = static_cast<UINT>(std::strtoul(v, nullptr, 10));
+        ASSERT_TRUE(e2e::TestDpiGiven())
+            << "VELMOR_TEST_DPI is not set: run these tests through tools/wine-box.sh --dpi";
+        m_dpi = e2e::TestDpi();
         ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board, at " << m_dpi << " DPI";
         ASSERT_EQ(m_app.Dpi(), m_dpi) << "the game does not run at the prefix's scale";
         std::string why;

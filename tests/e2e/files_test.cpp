@@ -63,19 +63,15 @@ protected:
             ADD_FAILURE() << step << ": the key did not reach the main window";
             return nullptr;
         }
-        HWND box = m_app.WaitBox(kBoxMs);
+        HWND box = nullptr;
+        if (HWND dialog = drv::WaitFileDialog(m_app.Process().Pid(), title, kBoxMs, &box))
+            return dialog;
         if (!box)
-        {
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, none came";
-            return nullptr;
-        }
-        if (!drv::IsFileDialog(box, title))
-        {
+        else
             ADD_FAILURE() << step << ": expected the " << Narrow(title) << " dialog, got \"" << Narrow(drv::Text(box))
                           << "\" saying \"" << Narrow(drv::MessageBoxText(box)) << "\"";
-            return nullptr;
-        }
-        return box;
+        return nullptr;
     }
 
     // The name proposed in the dialog's file-name box, and for a path also its folder.

@@ -27,13 +27,11 @@ protected:
             ADD_FAILURE() << step << ": Ctrl+S did not reach the main window";
             return nullptr;
         }
-        HWND box = m_app.WaitBox(kBoxMs);
-        if (!box || !drv::IsFileDialog(box, L"Save As"))
-        {
+        HWND box = nullptr;
+        HWND dialog = drv::WaitFileDialog(m_app.Process().Pid(), L"Save As", kBoxMs, &box);
+        if (!dialog)
             ADD_FAILURE() << step << ": expected the Save As dialog, got \"" << Narrow(drv::Text(box)) << "\"";
-            return nullptr;
-        }
-        return box;
+        return dialog;
     }
 
     e2e::Velmor m_app;

@@ -21,8 +21,7 @@ class LargerText : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* v = std::getenv("VELMOR_TEST_DPI");
-        m_dpi = v && *v ? static_cast<UINT>(std::strtoul(v, nullptr, 10)) : 96;
+        m_dpi = e2e::TestDpi();
         const char* m = std::getenv("VELMOR_TEST_METRICS");
         m_largerText = m && std::string(m) == "larger-text";
         ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board";

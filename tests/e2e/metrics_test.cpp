@@ -18,8 +18,7 @@ class Metrics : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* v = std::getenv("VELMOR_TEST_DPI");
-        m_dpi = v && *v ? static_cast<UINT>(std::strtoul(v, nullptr, 10)) : 96;
+        m_dpi = e2e::TestDpi();
         const char* m = std::getenv("VELMOR_TEST_METRICS");
         m_windowsMetrics = m && std::string(m) == "windows";
         ASSERT_TRUE(m_app.Start()) << "no Velmor window, or no readable board";

@@ -18,11 +18,7 @@ using e2e::Velmor;
 constexpr UINT kSetMessageString = 0x0362;
 constexpr int kStatusBarId = 59393;
 
-int Scaled(int n)
-{
-    const char* v = std::getenv("VELMOR_TEST_DPI");
-    return MulDiv(n, v && *v ? std::atoi(v) : 96, 96);
-}
+int Scaled(int n) { return MulDiv(n, static_cast<int>(e2e::TestDpi()), 96); }
 
 // Whether the thread of the frame is in the move loop that a press on the caption starts.
 bool InMoveLoop(HWND frame)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
@@ -272,6 +273,22 @@ static std::wstring ExePath()
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring(VELMOR_EXE_PATH);
 }
 
+bool TestDpiGiven()
+{
+    const char* v = std::getenv("VELMOR_TEST_DPI");
+    return v && *v;
+}
+
+UINT TestDpi()
+{
+    if (!TestDpiGiven())
+        return 96;
+    const char* v = std::getenv("VELMOR_TEST_DPI");
+    char* end = nullptr;
+    const unsigned long dpi = std::strtoul(v, &end, 10);
+    return *end == '\0' && dpi <= 100000 ? static_cast<UINT>(dpi) : 0;
+}
+
 bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, bool suspended, int showWindow)
 {
     m_frame = nullptr;
@@ -304,7 +321,15 @@ bool Velmor::Start(const std::vector<std::wstring>& args, bool expectWindow, boo
     // Keys sent next must reach the game, so a game that will not come to the front fails here.
     if (ready && !drv::SetForeground(m_frame))
     {
-        std::fprintf(stderr, "Velmor::Start: the game's window did not come to the front\n");
+        DWORD frontPid = 0, framePid = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &frontPid);
+        GetWindowThreadProcessId(m_frame, &framePid);
+        std::fprintf(stderr,
+                     "Velmor::Start: the game's window did not come to the front (the frame %s, of process %lu; the "
+                     "game %lu %s; the front window is process %lu's)\n",
+                     IsWindow(m_frame) ? "exists" : "is gone", static_cast<unsigned long>(framePid),
+                     static_cast<unsigned long>(m_process.Pid()), m_process.Alive() ? "runs" : "has ended",
+                     static_cast<unsigned long>(frontPid));
         return false;
     }
     return ready;

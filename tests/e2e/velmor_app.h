@@ -51,6 +51,13 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 std::wstring FullPath(const std::wstring& path);
 
+// The screen scale the run gives the game (tools/wine-box.sh --dpi, in VELMOR_TEST_DPI), in dots
+// per inch; 96 when the run gives none. A value that is no number gives 0, which no game runs
+// at, so the first comparison with the game's scale fails and shows it.
+UINT TestDpi();
+// Whether the run gives a scale at all.
+bool TestDpiGiven();
+
 // The screen scale a window is drawn at, in dots per inch (96 is 100 %).
 UINT DpiOf(HWND hwnd);
 // The board's picture is drawn in units of 96-DPI pixels and enlarged nearest-neighbour:

@@ -62,11 +62,7 @@ protected:
     std::wstring Status() { return drv::Text(m_app.StatusBar()); }
 
     // A length of the 96-DPI design at the scale the run gives the game (tools/wine-box.sh --dpi).
-    static int Scaled(int n)
-    {
-        const char* v = std::getenv("VELMOR_TEST_DPI");
-        return MulDiv(n, v && *v ? std::atoi(v) : 96, 96);
-    }
+    static int Scaled(int n) { return MulDiv(n, static_cast<int>(e2e::TestDpi()), 96); }
 
     bool WaitStatus(const std::wstring& text, std::wstring* last)
     {
