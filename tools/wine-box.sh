@@ -129,10 +129,24 @@ if [ -n "$base" ]; then
         xargs -0 -r cp -l --parents -t "$run" <"$box/linked") ||
         fail "cannot copy the Wine prefix $base to $run"
     export VELMOR_WINEPREFIX="$run"
+    # The settings are gathered into one .reg file and imported by one Wine process: a loaded
+    # machine once saw one of a row of reg adds fail, each a Wine start of its own, and one
+    # start is quicker too. reg KEY /v NAME /t TYPE /d DATA, as reg add takes them.
+    settings="$box/settings.reg"
+    printf 'Windows Registry Editor Version 5.00\r\n' >"$settings"
     reg() {
-        # Their output goes to a file, never a pipe: a process that Wine starts on the way can
-        # keep a pipe open.
-        WINEPREFIX="$run" WINEDEBUG=-all $WINE reg add "$@" /f >/dev/null 2>&1 || fail "reg add $1 /v $3 failed"
+        case $1 in
+            HKCU\\*) root_key=HKEY_CURRENT_USER ;;
+            HKLM\\*) root_key=HKEY_LOCAL_MACHINE ;;
+            *) fail "reg: no such root key in $1" ;;
+        esac
+        case $5 in
+            REG_DWORD) value=$(printf 'dword:%08x' "$7") ;;
+            REG_SZ) value="\"$7\"" ;;
+            REG_BINARY) value="hex:$(printf '%s' "$7" | sed 's/../&,/g; s/,$//')" ;;
+            *) fail "reg: no such type $5" ;;
+        esac
+        printf '\r\n[%s\\%s]\r\n"%s"=%s\r\n' "$root_key" "${1#*\\}" "$3" "$value" >>"$settings"
     }
     if [ -n "$dpi" ]; then
         # Wine takes the scale from both keys.
@@ -182,8 +196,14 @@ if [ -n "$base" ]; then
         # Text size leaves the caption buttons' width and the borders as they are.
     fi
     [ -z "$metrics" ] || export VELMOR_TEST_METRICS="$metrics"
-    # The settings are on disk before the command's first program reads them.
-    [ -z "$dpi$metrics" ] || wine_server_stopped "$run" "wine-box, after the prefix's settings" || fail "the settings were not saved"
+    if [ -n "$dpi$metrics" ]; then
+        # Its output goes to a file, never a pipe: a process that Wine starts on the way can
+        # keep a pipe open.
+        WINEPREFIX="$run" WINEDEBUG=-all $WINE reg import "Z:$settings" >"$box/reg.log" 2>&1 ||
+            fail "reg import of the prefix's settings failed: $(cat "$box/reg.log")"
+        # The settings are on disk before the command's first program reads them.
+        wine_server_stopped "$run" "wine-box, after the prefix's settings" || fail "the settings were not saved"
+    fi
 fi
 
 "$@"
