@@ -26,9 +26,10 @@ build64: deps
 	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
-# The 32-bit game and its test programs, which the 64-bit tree's _x86 entries run.
+# The 32-bit game and its test programs, which the 64-bit tree's _x86 entries run (a tree
+# configured without them, as the make-dist check makes, keeps its setting).
 build32: deps
-	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=ON >/dev/null
+	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@MAKEFLAGS= cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 
