@@ -234,7 +234,8 @@ public:
     // its minimum size, in width, height or both, when the system's fonts and metrics leave
     // it too little room; a frame that grows is kept inside its monitor's work area. A
     // minimised frame takes it in its restored place.
-    void FitToView();
+    // prcBefore: where the frame was before a change that moved it (a change of scale), else its place now.
+    void FitToView(const RECT* prcBefore = nullptr);
     // The frame's own large and small icons at the system's icon sizes at nDpi.
     void SetIconsForDpi(UINT nDpi);
     // The scale the frame is laid out at, in dots per inch.

@@ -111,7 +111,7 @@ LRESULT CFrameWnd::OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void CFrameWnd::FitToView()
+void CFrameWnd::FitToView(const RECT* prcBefore)
 {
     if (!IsFixedSize() || m_bFitting)
         return;
@@ -134,7 +134,10 @@ void CFrameWnd::FitToView()
     m_bFitPending = FALSE;
     m_bFitting = TRUE;
     RECT rcBefore;
-    ::GetWindowRect(m_hWnd, &rcBefore);
+    if (prcBefore)
+        rcBefore = *prcBefore;
+    else
+        ::GetWindowRect(m_hWnd, &rcBefore);
     const HWND hView = m_pViewActive ? m_pViewActive->m_hWnd : nullptr;
     const SIZE need = hView ? m_pViewActive->GetMinimumSize() : SIZE{0, 0};
     auto resize = [&] {
@@ -212,11 +215,15 @@ void CFrameWnd::OnDpiChanged(UINT nDpi, const RECT* lpSuggested)
     }
     m_nReportedDpi = QueryWindowDpi();
     TakeDpi(nDpi);
+    // The suggested rectangle already has the new size: the fit judges growth against the frame
+    // as it was before it, so that a frame grown by the new scale is kept in the work area too.
+    RECT rcBefore;
+    ::GetWindowRect(m_hWnd, &rcBefore);
     // A minimised window stays where it is; FitToView gives its restored place the new size.
     if (!IsIconic(m_hWnd))
         SetWindowPos(m_hWnd, nullptr, lpSuggested->left, lpSuggested->top, lpSuggested->right - lpSuggested->left,
                      lpSuggested->bottom - lpSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    FitToView();
+    FitToView(&rcBefore);
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 

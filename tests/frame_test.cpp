@@ -600,6 +600,24 @@ TEST_F(MainFrame, AFrameThatGrowsStaysInsideTheWorkArea)
         EXPECT_TRUE(rc.right - rc.left == design.cx + k.grow.cx && rc.bottom - rc.top == design.cy + k.grow.cy)
             << "made smaller than the view needs: " << rc.right - rc.left << " x " << rc.bottom - rc.top;
     }
+
+    // Grown by a change of scale: the suggested rectangle, at the new size, reaches below the
+    // work area from where the frame stood against its bottom.
+    MinimumView::s_minimum.clear();
+    const UINT larger = start * 5 / 4;
+    const SIZE scaled = CMainFrame::SizeForDpi(larger);
+    const POINT from{work.left + 20, work.bottom - design.cy};
+    SetWindowPos(m_frame, nullptr, from.x, from.y, design.cx, design.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->FitToView();
+    const RECT suggested{from.x, from.y, from.x + scaled.cx, from.y + scaled.cy};
+    SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(larger, larger), reinterpret_cast<LPARAM>(&suggested));
+    RECT rc{};
+    GetWindowRect(m_frame, &rc);
+    EXPECT_TRUE(rc.left == from.x && rc.top == work.bottom - scaled.cy && rc.right - rc.left == scaled.cx &&
+                rc.bottom - rc.top == scaled.cy)
+        << "at " << larger << " DPI the frame is at " << rc.left << "," << rc.top << " " << rc.right - rc.left << " x "
+        << rc.bottom - rc.top << ", not " << from.x << "," << work.bottom - scaled.cy << " " << scaled.cx << " x "
+        << scaled.cy << " (the work area's bottom " << work.bottom << ")";
 }
 
 // Sizes and places the frame takes while the test watches, in its own thread's sent messages.
@@ -676,6 +694,7 @@ TEST_F(MainFrame, TheFirstShowingTakesTheStartUpsShowState)
         EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &made)) << "the normal place is not the one it was made at";
         if (k.iconic)
             continue;
+        EXPECT_FALSE(g_places.empty()) << "the hook saw the frame at no place";
         for (const RECT& rc : g_places)
             EXPECT_TRUE(EqualRect(&rc, &made))
                 << "shown at " << rc.left << "," << rc.top << " " << rc.right - rc.left << " x " << rc.bottom - rc.top

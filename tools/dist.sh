@@ -21,6 +21,9 @@ set -eu
 
 # The signing password is kept in this shell alone from the start: no tool run below, git
 # included, inherits it.
+# A variable of these names in the caller's environment would be exported, and the
+# assignment would keep that mark: unset first, which clears it.
+unset password password_set
 password=${SIGN_PASSWORD-}
 password_set=${SIGN_PASSWORD+set}
 unset SIGN_PASSWORD
@@ -188,7 +191,11 @@ for tool in wixl msibuild faketime; do
     ldd "$path" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 }' | sort
 done >"$work/packagers.list" || fail "cannot list the packaging tools"
 xargs -d '\n' sha256sum <"$work/packagers.list" >"$packagers" || fail "cannot read the packaging tools"
-content=$(cat "$0" "$src/tools/uuid5.sh" "$src/packaging/velmor.wxs" "$packagers" "$work"/msi/* | sha256sum | cut -d' ' -f1)
+# Through a file, so that a file that cannot be read stops the release rather than naming the
+# codes from part of their input.
+cat "$0" "$src/tools/uuid5.sh" "$src/packaging/velmor.wxs" "$packagers" "$work"/msi/* >"$work/content" ||
+    fail "cannot read what the installer's codes are named from"
+content=$(sha256sum "$work/content" | cut -d' ' -f1)
 product=$(uuid5 "$upgrade" "Velmor product $version $url $epoch $content")
 package=$(uuid5 "$upgrade" "Velmor package $version $url $epoch $content")
 # The size that Settings > Apps shows, in KiB: the installed files.

@@ -29,16 +29,21 @@ usage() {
 copy_source() {
     mkdir -p "$2" || fail "cannot create $2"
     cs_tmp=$(mktemp -d) || fail "cannot make a temporary folder"
+    # A copy that fails leaves no packed source behind in the temporary folder.
+    cs_fail() {
+        rm -rf "$cs_tmp"
+        fail "$@"
+    }
     if git -C "$1" rev-parse --git-dir >/dev/null 2>&1; then
         { git -C "$1" ls-files -z --cached >"$cs_tmp/all" && git -C "$1" ls-files -z --deleted >"$cs_tmp/deleted"; } ||
-            fail "git cannot list the files of $1"
+            cs_fail "git cannot list the files of $1"
         { sort -z -u "$cs_tmp/all" >"$cs_tmp/all.sorted" && sort -z -u "$cs_tmp/deleted" >"$cs_tmp/deleted.sorted" &&
             comm -z -23 "$cs_tmp/all.sorted" "$cs_tmp/deleted.sorted" >"$cs_tmp/files"; } ||
-            fail "cannot list the files to copy from $1"
-        tar -C "$1" --null -T "$cs_tmp/files" -cf "$cs_tmp/source.tar" || fail "cannot pack the files of $1"
+            cs_fail "cannot list the files to copy from $1"
+        tar -C "$1" --null -T "$cs_tmp/files" -cf "$cs_tmp/source.tar" || cs_fail "cannot pack the files of $1"
     else
-        tar -C "$1" --exclude=./build --exclude=./dist -cf "$cs_tmp/source.tar" . || fail "cannot pack $1"
+        tar -C "$1" --exclude=./build --exclude=./dist -cf "$cs_tmp/source.tar" . || cs_fail "cannot pack $1"
     fi
-    tar -xf "$cs_tmp/source.tar" -C "$2" || fail "cannot unpack the copy of $1 into $2"
+    tar -xf "$cs_tmp/source.tar" -C "$2" || cs_fail "cannot unpack the copy of $1 into $2"
     rm -rf "$cs_tmp"
 }

@@ -4,7 +4,7 @@
 # added first when the machine lacks it.
 PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
 xvfb xauth xdotool imagemagick googletest clang-format
-wixl msitools faketime osslsigncode zip unzip openssl python3"
+wixl msitools faketime osslsigncode zip unzip openssl python3 python3-yaml"
 
 missing=""
 for p in $PACKAGES; do

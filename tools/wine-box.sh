@@ -57,6 +57,11 @@ fi
 # leaves its display, its prefix copy and the copy's Wine server behind, loading every later
 # entry. Each is named with the id of the box that made it, and taken down here once that box
 # has gone.
+# When process $1 started, in clock ticks since boot (field 22 of its stat; the name before it
+# is one word for the processes asked about here); empty when it is gone.
+started_at() {
+    cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null
+}
 sweep() {
     for dir in "${TMPDIR:-/tmp}"/velmor-box-*-* ${base:+"$base".run-*-*}; do
         [ -d "$dir" ] || continue
@@ -65,8 +70,10 @@ sweep() {
         case $owner in '' | *[!0-9]*) continue ;; esac
         ! kill -0 "$owner" 2>/dev/null || continue
         if [ -f "$dir/xvfb.pid" ]; then
-            x=$(cat "$dir/xvfb.pid")
-            [ "$(cat "/proc/$x/comm" 2>/dev/null)" != Xvfb ] || kill "$x" 2>/dev/null
+            read -r x started <"$dir/xvfb.pid"
+            # Only the process that box started: its id may since belong to another box's
+            # Xvfb, which started at another time.
+            [ -z "$started" ] || [ "$(started_at "$x")" != "$started" ] || kill "$x" 2>/dev/null
         fi
         if [ -f "$dir/system.reg" ]; then
             WINEPREFIX="$dir" $WINESERVER -k 2>/dev/null
@@ -103,7 +110,7 @@ if [ -n "$display" ]; then
     # colour, so that the 16-colour icons show their exact colours.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$box/display" 2>"$box/xvfb.log" &
     xvfb=$!
-    echo "$xvfb" >"$box/xvfb.pid"
+    echo "$xvfb $(started_at "$xvfb")" >"$box/xvfb.pid"
     i=0
     until [ -s "$box/display" ] && grep -q '^[0-9][0-9]*$' "$box/display"; do
         kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$box/xvfb.log")"
