@@ -38,9 +38,13 @@ signed=$(for call in $(calls_of "$work/record" osslsigncode); do
 done | sed -e 's|.*/\([^/]*\.msi\)$|\1|' -e 's|.*/\([^/]*\)/Velmor 2\.0/velmor\.exe$|\1/velmor.exe|' | sort | tr '\n' ' ')
 [ "$signed" = "velmor-2.0-x64.msi x64/velmor.exe x86/velmor.exe " ] ||
     fail "osslsigncode signed $signed instead of x64/velmor.exe, x86/velmor.exe and the installer once each"
-check_records "$work/record"
-holders=$(calls_holding "$work/record" "$password" | tr "\n" " ")
-[ -z "$holders" ] || fail "the password was on the command line or in the environment of: $holders"
+# No recorded call had the password on its command line or in its environment; $1 names the run.
+password_held_by_none() {
+    check_records "$work/record"
+    holders=$(calls_holding "$work/record" "$password" | tr "\n" " ")
+    [ -z "$holders" ] || fail "$1: the password was on the command line or in the environment of: $holders"
+}
+password_held_by_none "the signed run"
 grep -q 'not signed' "$work/dist.log" && fail "dist says the files are not signed: $(cat "$work/dist.log")"
 
 # Each signature verifies against the throwaway certificate ("signed"), and, once a server
@@ -103,6 +107,7 @@ done
 TMPDIR="$work/tmp" PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password \
     sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/again/dist" >"$work/again.log" 2>&1 ||
     fail "the second signed tools/dist.sh failed: $(cat "$work/again.log")"
+password_held_by_none "the second signed run"
 for f in velmor-2.0-x64.zip velmor-2.0-x86.zip velmor-2.0-x64.msi SHA256SUMS; do
     cmp "$dist/$f" "$work/again/dist/$f" || fail "the signed $f differs between two runs"
 done
@@ -162,6 +167,7 @@ record_tools "$work/record" osslsigncode
 PATH="$work/record/bin:$PATH" SIGN_PFX="$work/cert/velmor-test.pfx" SIGN_PASSWORD=$password SIGN_TIMESTAMP_URL=$tsa_url \
     RELEASE_URL=$url sh "$src/tools/dist.sh" --exe64 "$exe64" --exe32 "$exe32" "$work/stamped" >"$work/stamped.log" 2>&1 ||
     fail "tools/dist.sh with a time-stamp server failed: $(cat "$work/stamped.log") $(cat "$work/tsa/server.log")"
+password_held_by_none "the time-stamped run"
 grep -q 'valid only until' "$work/stamped.log" && fail "dist says the time-stamped signatures end with the certificate"
 [ "$(calls_of "$work/record" osslsigncode | wc -l)" -eq 3 ] || fail "osslsigncode was not called three times"
 for call in $(calls_of "$work/record" osslsigncode); do
