@@ -623,12 +623,8 @@ class BoardInFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CCreateContext context;
-        context.m_pNewViewClass = &CVelmorView::runtimeClass;
-        context.m_pCurrentDoc = &m_doc;
-        m_frame = new CMainFrame;
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
-        m_frame->InitialUpdateFrame(&m_doc, TRUE);
+        m_frame = MakeGameFrame(m_doc);
+        ASSERT_NE(m_frame, nullptr) << "the game's frame could not be made";
         m_hFrame = m_frame->m_hWnd;
         m_view = GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST);
         ASSERT_NE(m_view, nullptr);

@@ -16,6 +16,7 @@
 #include "../view/VelmorView.h"
 #include "driver/driver.h"
 #include "narrow.h"
+#include "view_host.h"
 
 namespace {
 
@@ -73,12 +74,8 @@ protected:
         m_window = GetSysColor(COLOR_WINDOW);
         m_metrics = Metrics();
         m_saved = true;
-        CCreateContext context;
-        context.m_pNewViewClass = &CVelmorView::runtimeClass;
-        context.m_pCurrentDoc = &m_doc;
-        m_frame = new CMainFrame;
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
-        m_frame->InitialUpdateFrame(&m_doc, TRUE);
+        m_frame = MakeGameFrame(m_doc);
+        ASSERT_NE(m_frame, nullptr) << "the game's frame could not be made";
         m_hFrame = m_frame->m_hWnd;
         m_view = GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST);
         m_bar = GetDlgItem(m_hFrame, AFX_IDW_STATUS_BAR);

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include "../app/MainFrm.h"
 #include "../model/VelmorDoc.h"
+#include "../res/resource.h"
 #include "../view/VelmorView.h"
 
 // The solved board: tile N in cell N, the blank in cell 0.
@@ -13,6 +15,21 @@ inline void SolveBoard(CVelmorDoc& doc)
     for (int c = 0; c < kCellCount; ++c)
         doc.m_nBoard[c] = c;
     doc.m_nBlank = 0;
+}
+
+// The game's own frame with its view and status bar around doc, made and first shown as the
+// document template makes them; null when it could not be made (the frame deletes itself with
+// its window, so a half-made one is left to that).
+inline CMainFrame* MakeGameFrame(CVelmorDoc& doc)
+{
+    CCreateContext context;
+    context.m_pNewViewClass = &CVelmorView::runtimeClass;
+    context.m_pCurrentDoc = &doc;
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
+        return nullptr;
+    frame->InitialUpdateFrame(&doc, TRUE);
+    return frame;
 }
 
 class ViewHost
