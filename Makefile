@@ -18,8 +18,11 @@ JOBS = $$(nproc)
 
 all: build
 
+# The setup runs once a make: a target that needs it marks it done for the makes its recipe
+# starts (the sub-makes here, the test entries' own), which then skip it.
 deps:
-	@sh tools/setup-deps.sh
+	@[ $(MAKELEVEL) -gt 0 ] && [ "$$VELMOR_DEPS_DONE" = 1 ] || sh tools/setup-deps.sh
+build build64 build32 preview prefix run screenshot test soak bench: export VELMOR_DEPS_DONE := 1
 
 build64: deps
 	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_CORES=$(JOBS) >/dev/null
@@ -52,7 +55,10 @@ screenshot: build64
 
 # The entries' Wine prefix, which needs no build: made beside the builds, it is off the path
 # that make test waits on.
+# Where the kernel starts no 32-bit program, the prefix's 32-bit half needs qemu's emulator,
+# which tools/setup-x86.sh registers; make run and make dist need neither.
 prefix: deps
+	@sh tools/setup-x86.sh
 	@sh tools/wine-box.sh --display -- tools/wine-run.sh $(CURDIR)/build/win64/wineprefix
 
 test: deps
@@ -81,6 +87,7 @@ soak: build64
 	    tools/wine-run.sh $(CURDIR)/build/win64/wineprefix build/win64/velmor_e2e.exe --gtest_filter='Endurance*'
 
 bench: build64 build32
+	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS) --target velmor_bench velmor_baseline
 	@sh tools/bench.sh
 
 clean:

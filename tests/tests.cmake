@@ -27,9 +27,25 @@ function(velmor_wine_test name)
   endif()
   set(box sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX} ${arg_BOX} -- ${command})
   if(arg_X86)
+    # Under an emulator only the programs that run in one process run (tools/run-tests.sh).
+    # Each entry leaves a mark of whether it ran, for run-tests' closing line.
+    set(kind one-process)
+    if(arg_PROGRAM STREQUAL velmor_e2e)
+      set(kind end-to-end)
+    endif()
     add_test(NAME ${name} COMMAND sh -c [=[
-[ -z "$VELMOR_X86_SKIP" ] || { echo "skipped: $VELMOR_X86_SKIP"; exit 77; }
-exec "$@"]=] x86 ${box})
+name=$1 kind=$2
+shift 2
+skip=$VELMOR_X86_SKIP
+[ -n "$skip" ] || [ "$kind" != end-to-end ] || skip=$VELMOR_X86_E2E_SKIP
+mkdir -p x86-runs
+if [ -n "$skip" ]; then
+    : >"x86-runs/$name.skipped"
+    echo "skipped: $skip"
+    exit 77
+fi
+: >"x86-runs/$name.ran"
+exec "$@"]=] x86 ${name} ${kind} ${box})
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   else()
     add_test(NAME ${name} COMMAND ${box})
@@ -53,6 +69,9 @@ set(VELMOR_PATH_DEFS VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>" VELMOR_RES_DIR="
 function(velmor_test_flags target)
   velmor_flags(${target})
   target_compile_options(${target} PRIVATE -O1)
+  # Every test file starts with GoogleTest's header and the Windows headers, which are most of
+  # its compile time: they are compiled once a program.
+  target_precompile_headers(${target} PRIVATE <windows.h> <gtest/gtest.h>)
 endfunction()
 target_compile_options(gtest PRIVATE -O1)
 target_compile_options(gtest_main PRIVATE -O1)
@@ -60,7 +79,8 @@ target_compile_options(gtest_main PRIVATE -O1)
 # The driver of the game's windows and the started game, built once for every test program
 # that drives them.
 add_library(velmor_test_driver STATIC tests/driver/driver.cpp tests/e2e/velmor_app.cpp)
-velmor_test_flags(velmor_test_driver)
+velmor_flags(velmor_test_driver)
+target_compile_options(velmor_test_driver PRIVATE -O1)
 target_compile_definitions(velmor_test_driver PRIVATE ${VELMOR_PATH_DEFS})
 target_link_libraries(velmor_test_driver PUBLIC psapi advapi32 ${VELMOR_LIBS})
 
@@ -145,12 +165,17 @@ set(VELMOR_WINE_ENTRIES
   "unit_dpi144              | velmor_tests          | MainFrame.*:AboutBox.* | --dpi 144             | 300 | x86"
   "unit_dpi192              | velmor_tests          | MainFrame.*:AboutBox.* | --dpi 192             | 300 |"
   # The window, screen-scale and play suites under a newer Windows' window metrics, whose
-  # minimum tracking size lies above the frame's width, at 100 % and 150 %.
+  # minimum tracking size lies above the frame's width, at 100 % and 150 %, in three entries
+  # each, so that no one of them is the last to end.
   # At 150 % the frame is 270 pixels high, and the places Window.AboutBox moves it to put it
   # partly below Wine's 640 x 480 desktop, where no box can be centred over it; there the
   # profile's own Metrics.TheAboutBoxIsCentredOverTheFrame centres the box at the scale.
-  "end_to_end_windows_metrics96  | velmor_e2e | Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*                  | --dpi 96 --metrics windows  | 900 |"
-  "end_to_end_windows_metrics144 | velmor_e2e | Window.*:Dpi.*:Play.*:Metrics.*:LargerText.*:-Window.AboutBox | --dpi 144 --metrics windows | 900 | x86"
+  "end_to_end_windows_metrics96_window  | velmor_e2e | Window.*                   | --dpi 96 --metrics windows  | 900 |"
+  "end_to_end_windows_metrics96_scale   | velmor_e2e | Dpi.*:Metrics.*            | --dpi 96 --metrics windows  | 900 |"
+  "end_to_end_windows_metrics96_play    | velmor_e2e | Play.*:LargerText.*        | --dpi 96 --metrics windows  | 900 |"
+  "end_to_end_windows_metrics144_window | velmor_e2e | Window.*:-Window.AboutBox  | --dpi 144 --metrics windows | 900 | x86"
+  "end_to_end_windows_metrics144_scale  | velmor_e2e | Dpi.*:Metrics.*            | --dpi 144 --metrics windows | 900 | x86"
+  "end_to_end_windows_metrics144_play   | velmor_e2e | Play.*:LargerText.*        | --dpi 144 --metrics windows | 900 | x86"
   # Larger text, at 100 % and 150 %: the frame grows by the least that lets the view hold the
   # board, which is whole and plays.
   "end_to_end_larger_text96  | velmor_e2e         | LargerText.*           | --dpi 96 --metrics larger-text  | 600 |"
@@ -193,9 +218,9 @@ foreach(row IN LISTS VELMOR_WINE_ENTRIES)
   endif()
 endforeach()
 
-# Two builds from copies of the source in other folders, at other times, give the same bytes.
-# Each target's builds take a quarter of the machine's cores, the two targets side by side
-# half of them, which CTest counts, so that the Wine entries keep the rest.
+# A fresh build from a copy of the source in another folder, at another time, gives the main
+# build's bytes. Each target's build takes a quarter of the machine's cores, the two targets
+# side by side half of them, which CTest counts.
 # The cores are nproc's, which make gives, so that a run kept to some cores counts those.
 if(NOT VELMOR_CORES)
   cmake_host_system_information(RESULT VELMOR_CORES QUERY NUMBER_OF_LOGICAL_CORES)
@@ -204,7 +229,8 @@ math(EXPR VELMOR_BUILD_TEST_JOBS "(${VELMOR_CORES} + 3) / 4")
 math(EXPR VELMOR_BUILD_TEST_CORES "${VELMOR_BUILD_TEST_JOBS} * 2")
 add_test(NAME build_reproducible
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
-                 ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake cmake/mingw32.cmake)
+                 ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake $<TARGET_FILE:velmor>
+                 cmake/mingw32.cmake ${VELMOR_WIN32_EXE})
 set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200 PROCESSORS ${VELMOR_BUILD_TEST_CORES}
                      ENVIRONMENT VELMOR_BUILD_JOBS=${VELMOR_BUILD_TEST_JOBS})
 add_test(NAME icons_reproducible

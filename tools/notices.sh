@@ -28,13 +28,25 @@ awk '/^Archive member included/ { members = 1; next }
 [ -s "$tmp/inputs" ] || fail "$map names no input of the link"
 
 : >"$tmp/projects"
+# dpkg-query reads its whole list of installed files on every call, so the inputs are all
+# asked in one call; a path that no package holds is only missing from its answer.
+: >"$tmp/real"
 while read -r input; do
     case $input in
         /*) ;;
         *) continue ;; # the build's own
     esac
-    real=$(realpath -e "$input") || fail "the link's input $input is not on this machine"
-    owner=$(dpkg-query -S "$real" 2>/dev/null | sed -n "s|^\([^:,]*\)\(:[^,]*\)\?: $real\$|\1|p" | head -n 1)
+    realpath -e "$input" >>"$tmp/real" || fail "the link's input $input is not on this machine"
+done <"$tmp/inputs"
+if [ -s "$tmp/real" ]; then
+    # Its exit status is 1 when some path is held by no package; that is judged input by input.
+    tr '\n' '\0' <"$tmp/real" | xargs -0 dpkg-query -S >"$tmp/owners" 2>/dev/null
+    sort -u "$tmp/real" -o "$tmp/real"
+fi
+while read -r real; do
+    owner=$(awk -v path="$real" 'substr($0, length($0) - length(path) - 1) == ": " path {
+                 owner = substr($0, 1, length($0) - length(path) - 2)
+                 if (owner !~ /,/) { sub(/:.*/, "", owner); print owner; exit } }' "$tmp/owners")
     case $owner:${real##*/} in
         mingw-w64-*-dev:libwinpthread*) echo winpthreads ;;
         mingw-w64-*-dev:*) echo mingw-w64 ;;
@@ -42,7 +54,7 @@ while read -r input; do
         :*) fail "no notice is known for $real, which gave the link objects: no package holds it" ;;
         *) fail "no notice is known for $real, which gave the link objects: it comes from the package $owner" ;;
     esac >>"$tmp/projects"
-done <"$tmp/inputs"
+done <"$tmp/real"
 
 # Nothing of others' code, nothing to say.
 [ -s "$tmp/projects" ] || exit 0

@@ -6,11 +6,16 @@ PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix win
 xvfb xauth xdotool imagemagick googletest clang-format
 wixl msitools faketime osslsigncode zip unzip openssl python3 python3-yaml"
 
+# One question to dpkg for every package: each call reads its whole database. A package it
+# knows nothing of (wine32:i386 before the architecture is added) is missing from the answer.
+installed=$(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null)
 missing=""
 for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
+    case $p in
+        *:*) want="${p%%:*} ${p#*:} ii" ;;
+        *) want="$p [^ ]* ii" ;;
+    esac
+    printf '%s\n' "$installed" | grep -qx "$want *" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 

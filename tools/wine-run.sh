@@ -24,28 +24,69 @@ made_with=64
 [ -n "$(wine32_unusable)" ] || made_with=64+32
 ready() { [ -f "$prefix/.velmor-ready" ] && [ "$(cat "$prefix/.velmor-ready")" = "$made_with" ]; }
 
+# Making one takes Wine 15 s, and 150 s where its 32-bit half runs under an emulator, so a made
+# prefix is kept for the machine, outside the clone, and the build tree's is a copy of it. It
+# is keyed by Wine's version, by this script, which makes it, and by its halves, and checked
+# before each use: a key that differs, or a file missing, makes it again.
+cache=${VELMOR_PREFIX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmor}
+key="$made_with $($WINE --version) $(sha256sum <"$0" | cut -c1-16)"
+kept="$cache/prefix-$(printf '%s' "$key" | sha256sum | cut -c1-16)"
+kept_ready() {
+    [ -f "$kept/.velmor-key" ] && [ "$(cat "$kept/.velmor-key")" = "$key" ] && [ -f "$kept/system.reg" ] &&
+        [ -f "$kept/drive_c/windows/system32/kernel32.dll" ] && [ -f "$kept/drive_c/windows/Fonts/marlett.ttf" ] &&
+        { [ "$made_with" = 64 ] || [ -f "$kept/drive_c/windows/syswow64/kernel32.dll" ]; }
+}
+
+# Makes the prefix $1 from nothing.
+make_prefix() {
+    rm -rf "$1"
+    WINEPREFIX="$1" $WINE wineboot -i >/dev/null 2>&1
+    WINEPREFIX="$1" $WINESERVER -w
+    # A crash ends the program instead of waiting in a dialog; every program
+    # shares one virtual desktop, so Wine draws captions and menus itself.
+    WINEPREFIX="$1" $WINE reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    WINEPREFIX="$1" $WINE reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    WINEPREFIX="$1" $WINE reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
+    WINEPREFIX="$1" $WINESERVER -w
+    # This Wine does not find its own fonts (fonts-wine) by itself: without them the
+    # caption's buttons are letters and dialogs use a Linux substitute font.
+    fonts=/usr/share/wine/fonts
+    if [ ! -f "$fonts/marlett.ttf" ]; then
+        echo "wine-run: Wine's fonts are missing from $fonts (package fonts-wine)" >&2
+        exit 1
+    fi
+    cp "$fonts"/* "$1/drive_c/windows/Fonts/"
+}
+
+# Copies the prefix $1 to $2: its programs as hard links where the file system allows, since
+# Wine only reads them and they are nearly all of its 700 MB; the rest, the registry above all,
+# as copies of their own.
+copy_prefix() {
+    mkdir -p "$2" &&
+        (cd "$1" && find . -mindepth 1 ! -name .velmor-key \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 >"$2/.copied" &&
+            find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 >"$2/.linked" &&
+            tar --null --no-recursion -T "$2/.copied" -cf "$2/.copied.tar" &&
+            tar -C "$2" -xf "$2/.copied.tar" &&
+            { xargs -0 -r cp -l --parents -t "$2" <"$2/.linked" 2>/dev/null ||
+                xargs -0 -r cp --parents -t "$2" <"$2/.linked"; }) &&
+        rm -f "$2/.copied" "$2/.linked" "$2/.copied.tar"
+}
+
 if ! ready; then
-    mkdir -p "$(dirname "$prefix")"
+    mkdir -p "$(dirname "$prefix")" "$cache"
     (
         flock 9
         if ! ready; then
             rm -rf "$prefix"
-            $WINE wineboot -i >/dev/null 2>&1
-            $WINESERVER -w
-            # A crash ends the program instead of waiting in a dialog; every program
-            # shares one virtual desktop, so Wine draws captions and menus itself.
-            $WINE reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-            $WINE reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-            $WINE reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
-            $WINESERVER -w
-            # This Wine does not find its own fonts (fonts-wine) by itself: without them the
-            # caption's buttons are letters and dialogs use a Linux substitute font.
-            fonts=/usr/share/wine/fonts
-            if [ ! -f "$fonts/marlett.ttf" ]; then
-                echo "wine-run: Wine's fonts are missing from $fonts (package fonts-wine)" >&2
-                exit 1
-            fi
-            cp "$fonts"/* "$prefix/drive_c/windows/Fonts/"
+            (
+                flock 8
+                if ! kept_ready; then
+                    echo "wine-run: making the Wine prefix $kept, kept for later runs on this machine" >&2
+                    make_prefix "$kept" && echo "$key" >"$kept/.velmor-key"
+                fi
+            ) 8>"$kept.lock"
+            kept_ready || { echo "wine-run: could not make the Wine prefix $kept" >&2; exit 1; }
+            copy_prefix "$kept" "$prefix" || { echo "wine-run: could not copy $kept to $prefix" >&2; exit 1; }
             echo "$made_with" >"$prefix/.velmor-ready"
         fi
     ) 9>"$prefix.lock"

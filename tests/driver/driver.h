@@ -74,7 +74,9 @@ void Pump(DWORD ms);
 
 // Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
 // The default leaves room for a loaded two-core machine; a wait whose condition holds ends at once.
-template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 5000, DWORD stepMs = 20)
+// The step is short because a wait costs whole steps: the game answers most input within a few
+// milliseconds, and a run of thousands of actions waits on every one.
+template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 5000, DWORD stepMs = 5)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;)
