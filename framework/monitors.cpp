@@ -28,7 +28,8 @@ POINT WorkspaceOrigin(const RECT& rc, const CMonitorAreas& monitors)
 bool OnWorkArea(LONG x, LONG y, const CMonitorAreas& monitors)
 {
     const POINT pt{x, y};
-    return std::any_of(monitors.begin(), monitors.end(), [&](const CMonitorArea& m) { return PtInRect(&m.rcWork, pt); });
+    return std::any_of(monitors.begin(), monitors.end(),
+                       [&](const CMonitorArea& m) { return PtInRect(&m.rcWork, pt); });
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR hMonitor, HDC, LPRECT, LPARAM lParam)
@@ -173,10 +174,10 @@ POINT AfxPlaceGrownFrame(const RECT& rcBefore, const RECT& rcNow, const CMonitor
                 v.push_back(std::min(over, room));
         return v;
     };
-    const std::vector<LONG> dxs = shifts(bWider, rcNow.left, rcNow.right, work.left,
-                                         [](const CMonitorArea& m) { return m.rcWork.right; });
-    const std::vector<LONG> dys = shifts(bTaller, rcNow.top, rcNow.bottom, work.top,
-                                         [](const CMonitorArea& m) { return m.rcWork.bottom; });
+    const std::vector<LONG> dxs =
+        shifts(bWider, rcNow.left, rcNow.right, work.left, [](const CMonitorArea& m) { return m.rcWork.right; });
+    const std::vector<LONG> dys =
+        shifts(bTaller, rcNow.top, rcNow.bottom, work.top, [](const CMonitorArea& m) { return m.rcWork.bottom; });
     POINT best = stay;
     long long bestOff = -1, bestMove = 0;
     for (LONG dx : dxs)

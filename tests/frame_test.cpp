@@ -759,6 +759,11 @@ TEST_F(MainFrame, AcrossTwoMonitorsOnlyWhatLiesOnNoWorkAreaMovesTheFrame)
     ASSERT_NE(frame, nullptr);
     ShowWindow(m_frame, SW_SHOWNORMAL);
     const TwoMonitors two = StandInMonitors(m_frame);
+    if (GetSystemMetrics(SM_CMONITORS) < 2)
+        Note(
+            "Wine shows one monitor here (its virtual desktop); the second is the test's stand-in. Without the virtual "
+            "desktop, Xvfb +xinerama with RandR off gives Wine 8 two monitors, but Xvfb puts every screen at 0,0, one "
+            "over the other, and with RandR on Wine sees one: no drag across two can be shown under Wine here");
     const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
     const SIZE design = CMainFrame::SizeForDpi(start), scaled = CMainFrame::SizeForDpi(other), view0 = ViewSize();
     const RECT& real = two.real.rcMonitor;
