@@ -63,7 +63,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     // The design's size at the window's own scale, which is another than the system's on a
     // second screen, and larger where the system's fonts leave the view too little for the board.
-    FitToView();
+    UpdateFixedSize();
     return 0;
 }
 

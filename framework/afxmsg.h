@@ -24,6 +24,11 @@ class CCmdUI;
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
+// Sent before WM_DPICHANGED to a per-monitor-v2 window, for its size at the coming scale;
+// older headers lack it.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 // Notification codes used to route commands through message maps.
 constexpr int CN_COMMAND = 0;

@@ -39,10 +39,20 @@
 #define AFX_IDS_APP_TITLE   57344
 #define AFX_IDS_IDLEMESSAGE 57345
 #define AFX_IDS_SCFIRST     61184
-#define AFX_IDS_OPENFILE    61440
-#define AFX_IDS_SAVEFILE    61441
-#define AFX_IDS_ALLFILTER   61442
-#define AFX_IDS_UNTITLED    61443
+// The system menu's prompts: AFX_IDS_SCFIRST + (command - SC_SIZE) / 16.
+#define AFX_IDS_SCSIZE       61184
+#define AFX_IDS_SCMOVE       61185
+#define AFX_IDS_SCMINIMIZE   61186
+#define AFX_IDS_SCMAXIMIZE   61187
+#define AFX_IDS_SCNEXTWINDOW 61188
+#define AFX_IDS_SCPREVWINDOW 61189
+#define AFX_IDS_SCCLOSE      61190
+#define AFX_IDS_SCRESTORE    61202
+#define AFX_IDS_SCTASKLIST   61203
+#define AFX_IDS_OPENFILE     61440
+#define AFX_IDS_SAVEFILE     61441
+#define AFX_IDS_ALLFILTER    61442
+#define AFX_IDS_UNTITLED     61443
 
 // Prompts and file error texts ("%1" stands for the path)
 #define AFX_IDP_ASK_TO_SAVE          61699

@@ -4,8 +4,11 @@
 //   CView       the pane that shows a document
 //   CFrameWnd   the main window: menu, accelerators, caption, prompts, layout
 //   AfxGetWindowDpi ...  the screen scale, on every system from Windows 7 on
+//   CMonitorArea ...     the monitors and the rules that place a frame on them
 #ifndef VELMOR_AFXWND_H
 #define VELMOR_AFXWND_H
+
+#include <vector>
 
 #include "afxmsg.h"
 #include "afxstr.h"
@@ -184,12 +187,44 @@ struct CFrameSettings
     BOOL bHighContrast = FALSE;
 };
 
-// Sent before WM_DPICHANGED to a per-monitor-v2 window, for its size at the coming scale.
-constexpr UINT AFX_WM_GETDPISCALEDSIZE = 0x02E4;
+// A monitor as the frame's placement rules take it: its rectangle and its work area (the
+// monitor less the taskbar and other application bars), in screen coordinates.
+struct CMonitorArea
+{
+    RECT rcMonitor;
+    RECT rcWork;
+};
+using CMonitorAreas = std::vector<CMonitorArea>;
+
+// The desktop's monitors, the primary one first.
+CMonitorAreas AfxGetMonitorAreas();
+// The monitor that a rectangle overlaps most, else the nearest one, as MonitorFromRect finds
+// it: an index into monitors, or -1 where there are none.
+int AfxMonitorOfRect(const RECT& rc, const CMonitorAreas& monitors);
+// How much of a rectangle, in square pixels, lies on no monitor's work area: the part that
+// cannot be seen or lies under a taskbar. A frame across two monitors has none.
+long long AfxAreaOffWorkAreas(const RECT& rc, const CMonitorAreas& monitors);
+// Where a frame that grew from rcBefore's size to rcNow goes: where it is, unless the growth put
+// some of it on no monitor's work area (beside an edge that was on one); then up or left by the
+// least that takes that part back, never past the top or left edge of the work area of the
+// monitor that rcBefore, where the frame was before it grew, lies on.
+POINT AfxPlaceGrownFrame(const RECT& rcBefore, const RECT& rcNow, const CMonitorAreas& monitors);
+// A window's restored place is in workspace coordinates ("WINDOWPLACEMENT structure"), which
+// begin at the work area's corner: they differ from the screen's where a taskbar is at the top
+// or left. The monitor is the one the place lies on.
+RECT AfxWorkspaceToScreen(const RECT& rc, const CMonitorAreas& monitors);
+RECT AfxScreenToWorkspace(const RECT& rc, const CMonitorAreas& monitors);
+// A restored place (workspace coordinates) given a new size while the window is minimised: from
+// the same corner, placed as AfxPlaceGrownFrame places a frame that grew.
+RECT AfxRestoredPlaceForSize(const RECT& rcNormal, SIZE size, const CMonitorAreas& monitors);
+// MINMAXINFO's maximised place for a frame that keeps rcScreen when maximised: given as on the
+// primary monitor, from the corner of the monitor rcScreen lies on, which Windows moves to that
+// monitor's ("MINMAXINFO structure").
+POINT AfxMaxPositionAt(const RECT& rcScreen, const CMonitorAreas& monitors);
 
 // The main window: menu, accelerators, caption, status prompts and child layout.
-// Creation, commands and prompts are in frame.cpp; size, scale, settings and icons in
-// framesize.cpp.
+// Creation, commands and prompts are in frame.cpp; its size and place in framefit.cpp; changes
+// of scale and icons in framescale.cpp; the system's settings in framesettings.cpp.
 class CFrameWnd : public CWnd
 {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -223,19 +258,16 @@ public:
     // in any of them.
     static CFrameSettings ReadSettings(UINT nDpi);
     static BOOL SettingsDiffer(const CFrameSettings& a, const CFrameSettings& b);
-    // Where a frame at rcWindow goes so that it lies inside rcWork in the directions it grew
-    // in: up or left by what it needs, never past the work area's top or left edge, never down
-    // or right.
-    static POINT PlaceInWorkArea(const RECT& rcWindow, const RECT& rcWork, BOOL bWider, BOOL bTaller);
+    // What a frame grew by for its view, at another scale: in proportion, as the system's fonts
+    // and metrics grow.
+    static SIZE ScaleGrowth(SIZE sizeGrown, UINT nDpiFrom, UINT nDpiTo);
     // The outer size a frame without a sizing border keeps now: the size asked for at the
     // frame's scale, grown by what the view needs beyond it.
     SIZE GetFixedSize() const;
-    // Gives a fixed frame its size again, grown by the least that lets the active view hold
-    // its minimum size, in width, height or both, when the system's fonts and metrics leave
-    // it too little room; a frame that grows is kept inside its monitor's work area. A
-    // minimised frame takes it in its restored place.
-    // prcBefore: where the frame was before a change that moved it (a change of scale), else its place now.
-    void FitToView(const RECT* prcBefore = nullptr);
+    // Gives a fixed frame its size again after something it lays out with changed: grown by the
+    // least that lets the active view hold its minimum size, and placed so that the growth
+    // lies on a work area. A minimised frame takes it in its restored place.
+    void UpdateFixedSize();
     // The frame's own large and small icons at the system's icon sizes at nDpi.
     void SetIconsForDpi(UINT nDpi);
     // The scale the frame is laid out at, in dots per inch.
@@ -261,6 +293,8 @@ protected:
     // The window's scale as the system reports it now: its monitor's where the system scales
     // per monitor. A test stands in a monitor of its own here.
     virtual UINT QueryWindowDpi() const;
+    // The desktop's monitors now; a test stands in a layout of its own here.
+    virtual CMonitorAreas QueryMonitors() const;
 
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT nType, int cx, int cy);
@@ -273,6 +307,9 @@ protected:
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     LRESULT OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam);
+    // The user's move or resize loop begins or ends.
+    LRESULT OnEnterSizeMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
     void OnDpiChanged(UINT nDpi, const RECT* lpSuggested);
     // The system's colours, fonts, sizes or theme changed while the program runs.
     void OnSysColorChange();
@@ -289,9 +326,12 @@ protected:
     UINT m_nFixedDpi = USER_DEFAULT_SCREEN_DPI;
     // What the fixed size grew by so that the view holds its minimum size; none mostly.
     SIZE m_sizeGrown{0, 0};
-    BOOL m_bFitting = FALSE;     // FitToView is resizing the frame
-    BOOL m_bFitPending = FALSE;  // a fit waits for the frame's restore
-    BOOL m_bIconic = FALSE;      // minimised, as the last WM_SIZE said
+    BOOL m_bFitting = FALSE;            // GrowToView is resizing the frame
+    BOOL m_bScaleChangedInFit = FALSE;  // and a change of scale came meanwhile
+    BOOL m_bFitPending = FALSE;         // a fit waits for the frame's restore
+    BOOL m_bInSizeMove = FALSE;         // inside the user's move or resize loop
+    SIZE m_sizeAtSizeMove{0, 0};        // the frame's size when that loop began
+    BOOL m_bIconic = FALSE;             // minimised, as the last WM_SIZE said
     // The icons set on the window at its scale, owned; the class keeps the system's sizes.
     HICON m_hIconBig = nullptr;
     HICON m_hIconSmall = nullptr;
@@ -301,8 +341,13 @@ private:
     BOOL IsFixedSize() const;
     // The frame and its bar and icons at nDpi, from now on.
     void TakeDpi(UINT nDpi);
-    // After a fit: a frame that grew beyond rcBefore is moved inside its monitor's work area.
-    void KeepInWorkArea(const RECT& rcBefore);
+    // The frame's outer size made GetFixedSize(), grown by the least that lets the view hold its
+    // minimum size, from the growth it has; it never moves the frame.
+    void GrowToView();
+    // A frame that grew beyond rcBefore is moved so that the growth lies on a work area.
+    void KeepOnScreen(const RECT& rcBefore);
+    // A minimised frame's restored place takes the fixed size, placed as a grown frame is.
+    void FitRestoredPlace();
     // On a restore: the scale the system reports, if it changed while the frame was minimised.
     void TakeDpiOfRestore();
 

@@ -41,7 +41,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     afx::OnWmThemeChanged<&CFrameWnd::OnThemeChanged>(),
     afx::OnUpdateCommandRange<ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator>(),
     afx::OnWmGetMinMaxInfo<&CFrameWnd::OnGetMinMaxInfo>(),
-    afx::OnMessage<AFX_WM_GETDPISCALEDSIZE, &CFrameWnd::OnGetDpiScaledSize>(),
+    afx::OnMessage<WM_GETDPISCALEDSIZE, &CFrameWnd::OnGetDpiScaledSize>(),
+    afx::OnMessage<WM_ENTERSIZEMOVE, &CFrameWnd::OnEnterSizeMove>(),
+    afx::OnMessage<WM_EXITSIZEMOVE, &CFrameWnd::OnExitSizeMove>(),
     afx::OnWmDpiChanged<&CFrameWnd::OnDpiChanged>(),
 END_MESSAGE_MAP()
 // clang-format on

@@ -44,7 +44,12 @@ class TestFrame : public CMainFrame
 public:
     UINT m_nMonitorDpi = 0;            // the scale the system reports for the window; 0, the real one
     bool m_bStartUpMaximises = false;  // the next showing is maximised whatever it asks
+    CMonitorAreas m_monitors;          // the monitors the frame is told of; none, the real ones
     UINT QueryWindowDpi() const override { return m_nMonitorDpi ? m_nMonitorDpi : CMainFrame::QueryWindowDpi(); }
+    CMonitorAreas QueryMonitors() const override
+    {
+        return m_monitors.empty() ? CMainFrame::QueryMonitors() : m_monitors;
+    }
     void ActivateFrame(int nCmdShow) override
     {
         if (m_bStartUpMaximises)
@@ -443,7 +448,7 @@ TEST_F(MainFrame, GrowsInWidthForAWiderViewAndComesBackToItsDesignSize)
         if (frame->GetDpi() != k.dpi)
             ChangeScale(k.dpi);
         else
-            frame->FitToView();
+            frame->UpdateFixedSize();
         const SIZE outer = OuterSize(m_frame), view = ViewSize();
         EXPECT_TRUE(outer.cx == k.frame.cx && outer.cy == k.frame.cy)
             << "the frame is " << outer.cx << " x " << outer.cy << ", not " << k.frame.cx << " x " << k.frame.cy;
@@ -479,11 +484,11 @@ TEST_F(MainFrame, AnswersItsSizeAtTheComingScale)
     {
         SCOPED_TRACE(k.name);
         MinimumView::s_minimum[start] = SIZE{view0.cx + k.grow.cx, view0.cy + k.grow.cy};
-        frame->FitToView();
+        frame->UpdateFixedSize();
         ASSERT_TRUE(OuterSize(m_frame).cx == design.cx + k.grow.cx && OuterSize(m_frame).cy == design.cy + k.grow.cy)
             << "the frame did not grow by what the test asked";
         SIZE size = OuterSize(m_frame);
-        const LRESULT answered = SendMessageW(m_frame, AFX_WM_GETDPISCALEDSIZE, k.dpi, reinterpret_cast<LPARAM>(&size));
+        const LRESULT answered = SendMessageW(m_frame, WM_GETDPISCALEDSIZE, k.dpi, reinterpret_cast<LPARAM>(&size));
         EXPECT_EQ(answered, TRUE) << "no answer: Windows would scale the size itself";
         const SIZE want = CMainFrame::SizeForDpi(k.dpi);
         const int cx = want.cx + MulDiv(k.grow.cx, static_cast<int>(k.dpi), static_cast<int>(start));
@@ -494,7 +499,7 @@ TEST_F(MainFrame, AnswersItsSizeAtTheComingScale)
     // Windows asks no other frame; one that is not per-monitor aware is scaled by the system.
     const HWND aware = MakeFrame(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
     SIZE size = OuterSize(aware);
-    EXPECT_EQ(SendMessageW(aware, AFX_WM_GETDPISCALEDSIZE, other, reinterpret_cast<LPARAM>(&size)), FALSE)
+    EXPECT_EQ(SendMessageW(aware, WM_GETDPISCALEDSIZE, other, reinterpret_cast<LPARAM>(&size)), FALSE)
         << "a system-aware frame answered";
     DestroyWindow(aware);
 }
@@ -591,7 +596,7 @@ TEST_F(MainFrame, AFrameThatGrowsStaysInsideTheWorkArea)
         SCOPED_TRACE(k.name);
         SetWindowPos(m_frame, nullptr, k.from.x, k.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         MinimumView::s_minimum[start] = SIZE{view0.cx + k.grow.cx, view0.cy + k.grow.cy};
-        frame->FitToView();
+        frame->UpdateFixedSize();
         RECT rc{};
         GetWindowRect(m_frame, &rc);
         EXPECT_TRUE(rc.left == k.to.x && rc.top == k.to.y)
@@ -608,7 +613,7 @@ TEST_F(MainFrame, AFrameThatGrowsStaysInsideTheWorkArea)
     const SIZE scaled = CMainFrame::SizeForDpi(larger);
     const POINT from{work.left + 20, work.bottom - design.cy};
     SetWindowPos(m_frame, nullptr, from.x, from.y, design.cx, design.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    frame->FitToView();
+    frame->UpdateFixedSize();
     const RECT suggested{from.x, from.y, from.x + scaled.cx, from.y + scaled.cy};
     SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(larger, larger), reinterpret_cast<LPARAM>(&suggested));
     RECT rc{};
@@ -638,6 +643,354 @@ LRESULT CALLBACK WatchPlaces(int code, WPARAM wParam, LPARAM lParam)
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The sizes the frame took, each once, in the order it took them.
+std::vector<SIZE> SizesOf(const std::vector<RECT>& places)
+{
+    std::vector<SIZE> sizes;
+    for (const RECT& rc : places)
+    {
+        const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
+        if (sizes.empty() || sizes.back().cx != size.cx || sizes.back().cy != size.cy)
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
+std::string Text(const std::vector<SIZE>& sizes)
+{
+    std::string text;
+    for (const SIZE& size : sizes)
+        text += (text.empty() ? "" : ", ") + std::to_string(size.cx) + " x " + std::to_string(size.cy);
+    return text.empty() ? "none" : text;
+}
+
+std::string Text(const RECT& rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.right - rc.left) + " x " +
+           std::to_string(rc.bottom - rc.top);
+}
+
+// A change of scale gives the frame one size, the one it answered WM_GETDPISCALEDSIZE with, as
+// Windows sends them to a per-monitor-v2 window: the growth carried into the new scale in
+// proportion, and a view that needs that much there, takes no other size on the way.
+TEST_F(MainFrame, AChangeOfScaleGivesTheFrameOneSize)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE view0 = ViewSize();
+    ChangeScale(other);
+    const SIZE viewOther = ViewSize();
+    ChangeScale(start);
+    struct Case
+    {
+        const char* name;
+        SIZE grow;  // beyond the design's view, at the start's scale
+    };
+    const Case cases[] = {{"at the design size", {0, 0}}, {"grown in width", {30, 0}}, {"grown in both", {30, 14}}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        MinimumView::s_minimum.clear();
+        const SIZE grownOther = CFrameWnd::ScaleGrowth(k.grow, start, other);
+        if (k.grow.cx || k.grow.cy)
+        {
+            MinimumView::s_minimum[start] = SIZE{view0.cx + k.grow.cx, view0.cy + k.grow.cy};
+            MinimumView::s_minimum[other] = SIZE{viewOther.cx + grownOther.cx, viewOther.cy + grownOther.cy};
+        }
+        frame->UpdateFixedSize();
+        SIZE answer = OuterSize(m_frame);
+        ASSERT_EQ(SendMessageW(m_frame, WM_GETDPISCALEDSIZE, other, reinterpret_cast<LPARAM>(&answer)), TRUE);
+        const SIZE design = CMainFrame::SizeForDpi(other);
+        ASSERT_TRUE(answer.cx == design.cx + grownOther.cx && answer.cy == design.cy + grownOther.cy)
+            << "answered " << answer.cx << " x " << answer.cy;
+        g_places.clear();
+        g_watched = m_frame;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchPlaces, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        const RECT suggested{40, 30, 40 + answer.cx, 30 + answer.cy};
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+        UnhookWindowsHookEx(hook);
+        const std::vector<SIZE> sizes = SizesOf(g_places);
+        EXPECT_TRUE(sizes.size() == 1 && sizes[0].cx == answer.cx && sizes[0].cy == answer.cy)
+            << "the frame took " << Text(sizes) << "; answered " << answer.cx << " x " << answer.cy;
+        const SIZE view = ViewSize();
+        EXPECT_TRUE(view.cx >= viewOther.cx + grownOther.cx && view.cy >= viewOther.cy + grownOther.cy)
+            << "the view is " << view.cx << " x " << view.cy;
+        ChangeScale(start);
+    }
+}
+
+RECT At(LONG x, LONG y, SIZE size) { return RECT{x, y, x + size.cx, y + size.cy}; }
+
+// Monitors that stand in for a desktop of two, beside the one Wine shows, which the frame is on.
+struct TwoMonitors
+{
+    CMonitorArea real;
+    CMonitorAreas right, left;  // the real one first, the other right of it or left of it
+};
+
+TwoMonitors StandInMonitors(HWND frame)
+{
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST), &mi);
+    const RECT& m = mi.rcMonitor;
+    // The other monitor is half as large again, as a 150 % screen of as many pixels at 100 % would be,
+    // with a 60-pixel taskbar at its bottom.
+    const LONG cx = (m.right - m.left) * 3 / 2, cy = (m.bottom - m.top) * 3 / 2;
+    const CMonitorArea right{{m.right, m.top, m.right + cx, m.top + cy},
+                             {m.right, m.top, m.right + cx, m.top + cy - 60}};
+    const CMonitorArea left{{m.left - cx, m.top, m.left, m.top + cy}, {m.left - cx, m.top, m.left, m.top + cy - 60}};
+    const CMonitorArea real{mi.rcMonitor, mi.rcWork};
+    return TwoMonitors{real, {real, right}, {real, left}};
+}
+
+// Dragged onto a monitor of a larger scale, the frame takes the suggested rectangle and stays
+// under the cursor while the drag goes on, across both monitors; the drag's end judges once, and
+// moves it only where its growth lies on no monitor's work area. Larger text that grows a frame
+// across two monitors leaves it there. The other monitor is the test's stand-in: Wine shows one.
+TEST_F(MainFrame, AcrossTwoMonitorsOnlyWhatLiesOnNoWorkAreaMovesTheFrame)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const TwoMonitors two = StandInMonitors(m_frame);
+    if (GetSystemMetrics(SM_CMONITORS) < 2)
+        Note(
+            "Wine shows one monitor here (its virtual desktop); the second is the test's stand-in. Without the virtual "
+            "desktop, Xvfb +xinerama with RandR off gives Wine 8 two monitors, but Xvfb puts every screen at 0,0, one "
+            "over the other, and with RandR on Wine sees one: no drag across two can be shown under Wine here");
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE design = CMainFrame::SizeForDpi(start), scaled = CMainFrame::SizeForDpi(other), view0 = ViewSize();
+    const RECT& real = two.real.rcMonitor;
+    const LONG bottomOther = two.right[1].rcWork.bottom;
+    struct Case
+    {
+        const char* name;
+        const CMonitorAreas* monitors;
+        POINT from;        // where the drag brings the frame, at the start's scale
+        POINT suggested;   // the new scale's rectangle's corner
+        RECT inLoop, end;  // where the frame is in the drag, and when it ends
+    };
+    const Case cases[] = {
+        {"dragged right onto the larger scale, across both",
+         &two.right,
+         {real.right - design.cx / 2, real.top + 20},
+         {real.right - scaled.cx / 2, real.top + 20},
+         At(real.right - scaled.cx / 2, real.top + 20, scaled),
+         At(real.right - scaled.cx / 2, real.top + 20, scaled)},
+        {"dragged left onto the larger scale at negative x, across both",
+         &two.left,
+         {real.left - design.cx / 2, real.top + 20},
+         {real.left - scaled.cx / 2, real.top + 20},
+         At(real.left - scaled.cx / 2, real.top + 20, scaled),
+         At(real.left - scaled.cx / 2, real.top + 20, scaled)},
+        {"dragged right, left with its bottom under the other's taskbar: moved up at the end",
+         &two.right,
+         {real.right + 20, bottomOther - design.cy},
+         {real.right + 20, bottomOther - design.cy},
+         At(real.right + 20, bottomOther - design.cy, scaled),
+         At(real.right + 20, bottomOther - scaled.cy, scaled)},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        frame->m_monitors = *k.monitors;
+        SendMessageW(m_frame, WM_ENTERSIZEMOVE, 0, 0);
+        SetWindowPos(m_frame, nullptr, k.from.x, k.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT suggested = At(k.suggested.x, k.suggested.y, scaled);
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+        RECT rc{};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &k.inLoop)) << "in the drag at " << Text(rc) << ", not " << Text(k.inLoop);
+        SendMessageW(m_frame, WM_EXITSIZEMOVE, 0, 0);
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &k.end)) << "after the drag at " << Text(rc) << ", not " << Text(k.end);
+        frame->m_monitors.clear();
+        ChangeScale(start);
+    }
+
+    // Larger text grows a frame that lies across the real monitor and the one right of it.
+    frame->m_monitors = two.right;
+    const POINT across{real.right - design.cx / 2, real.top + 20};
+    SetWindowPos(m_frame, nullptr, across.x, across.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MinimumView::s_minimum[start] = SIZE{view0.cx + 30, view0.cy + 12};
+    frame->UpdateFixedSize();
+    RECT rc{};
+    GetWindowRect(m_frame, &rc);
+    const RECT want = At(across.x, across.y, SIZE{design.cx + 30, design.cy + 12});
+    EXPECT_TRUE(EqualRect(&rc, &want)) << "grown across both to " << Text(rc) << ", not " << Text(want);
+}
+
+// A change of scale while the frame is minimised gives its restored place the new size from the
+// same corner, inside the work area: against the taskbar or the screen's edge, it comes back up
+// or left by what it grew, and the restore brings it there. The monitor is the real one with a
+// taskbar at its bottom, which leaves the workspace coordinates Wine uses the screen's; the
+// taskbar at the top and the left, where they differ, is in Monitors.* of the rules' tests.
+TEST_F(MainFrame, AChangeOfScaleWhileMinimisedComesBackInsideTheWorkArea)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const TwoMonitors two = StandInMonitors(m_frame);
+    // A 30-pixel taskbar leaves 450 pixels, as high as the frame at 240 DPI.
+    CMonitorArea monitor = two.real;
+    monitor.rcWork.bottom = monitor.rcMonitor.bottom - 30;
+    frame->m_monitors = {monitor};
+    const RECT& work = monitor.rcWork;
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE design = CMainFrame::SizeForDpi(start), scaled = CMainFrame::SizeForDpi(other);
+    struct Case
+    {
+        const char* name;
+        POINT from;
+        POINT to;
+    };
+    const Case cases[] = {
+        {"against the taskbar", {work.left + 20, work.bottom - design.cy}, {work.left + 20, work.bottom - scaled.cy}},
+        {"against the right edge", {work.right - design.cx, work.top}, {work.right - scaled.cx, work.top}},
+        {"in the corner",
+         {work.right - design.cx, work.bottom - design.cy},
+         {work.right - scaled.cx, work.bottom - scaled.cy}},
+        {"at the top, with room beside it", {work.left + 10, work.top}, {work.left + 10, work.top}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        SetWindowPos(m_frame, nullptr, k.from.x, k.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(m_frame, SW_MINIMIZE);
+        ASSERT_TRUE(IsIconic(m_frame)) << "the frame did not minimise";
+        const RECT suggested = At(k.from.x, k.from.y, scaled);
+        SendMessageW(m_frame, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(wp);
+        ASSERT_TRUE(GetWindowPlacement(m_frame, &wp));
+        const RECT want = At(k.to.x, k.to.y, scaled);
+        EXPECT_TRUE(EqualRect(&wp.rcNormalPosition, &want))
+            << "the restored place is " << Text(wp.rcNormalPosition) << ", not " << Text(want);
+        ShowWindow(m_frame, SW_RESTORE);
+        ASSERT_FALSE(IsIconic(m_frame)) << "the frame did not restore";
+        RECT rc{};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &want)) << "restored at " << Text(rc) << ", not " << Text(want);
+        ChangeScale(start, work.left + 10, work.top + 10);
+    }
+}
+
+// A maximise asked of the frame, which has no maximise box, while it is minimised or maximised
+// keeps it at its restored place and size: WM_GETMINMAXINFO's place is the restored one then, not
+// the window's (an icon's, or the maximised one), nor the system's corner.
+TEST_F(MainFrame, AMaximiseKeepsTheRestoredPlace)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const SIZE design = CMainFrame::SizeForDpi(AfxGetSystemDpi());
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(m_frame, MONITOR_DEFAULTTONEAREST), &mi));
+    const RECT place = At(mi.rcWork.left + 60, mi.rcWork.top + 50, design);
+    SetWindowPos(m_frame, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Step
+    {
+        const char* name;
+        int show;
+    };
+    const Step steps[] = {
+        {"minimised", SW_MINIMIZE},
+        {"maximised from minimised", SW_SHOWMAXIMIZED},
+        {"maximised again while maximised", SW_SHOWMAXIMIZED},
+        {"minimised from maximised", SW_MINIMIZE},
+        {"maximised from minimised again", SW_SHOWMAXIMIZED},
+        {"restored", SW_RESTORE},
+    };
+    for (const Step& k : steps)
+    {
+        SCOPED_TRACE(k.name);
+        ShowWindow(m_frame, k.show);
+        if (k.show == SW_MINIMIZE)
+        {
+            EXPECT_TRUE(IsIconic(m_frame)) << "not minimised";
+            continue;
+        }
+        RECT rc{};
+        GetWindowRect(m_frame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &place)) << "at " << Text(rc) << ", not " << Text(place);
+    }
+}
+
+// A view whose need changes with the scale, and a monitor of another scale that the fit's first
+// resize moves the frame onto: the change of scale comes inside the fit, which fits again there.
+HWND g_nestedFrame = nullptr;
+UINT g_nestedDpi = 0;
+bool g_nestedSent = false;
+
+LRESULT CALLBACK ChangeScaleInsideTheFit(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && cwp->hwnd == g_nestedFrame && cwp->message == WM_WINDOWPOSCHANGED && !g_nestedSent)
+    {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(cwp->lParam);
+        if (!(pos->flags & SWP_NOSIZE))
+        {
+            g_nestedSent = true;
+            const SIZE size = CMainFrame::SizeForDpi(g_nestedDpi);
+            const RECT suggested{pos->x, pos->y, pos->x + size.cx, pos->y + size.cy};
+            SendMessageW(cwp->hwnd, WM_DPICHANGED, MAKEWPARAM(g_nestedDpi, g_nestedDpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MainFrame, AChangeOfScaleInsideAFitFitsAgainAtTheNewScale)
+{
+    TestFrame* frame = MakeTestFrame();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(m_frame, SW_SHOWNORMAL);
+    const UINT start = AfxGetSystemDpi(), other = start <= 120 ? 2 * start : start + 48;
+    const SIZE view0 = ViewSize();
+    ChangeScale(other);
+    const SIZE viewOther = ViewSize();
+    ChangeScale(start);
+    struct Case
+    {
+        const char* name;
+        SIZE growStart, growOther;  // what the view needs beyond the design's at each scale
+    };
+    const Case cases[] = {
+        {"more at the new scale", {20, 0}, {70, 16}},
+        {"less at the new scale", {40, 10}, {12, 0}},
+        {"none at the new scale", {40, 10}, {0, 0}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        MinimumView::s_minimum[start] = SIZE{view0.cx + k.growStart.cx, view0.cy + k.growStart.cy};
+        MinimumView::s_minimum[other] = SIZE{viewOther.cx + k.growOther.cx, viewOther.cy + k.growOther.cy};
+        g_nestedFrame = m_frame;
+        g_nestedDpi = other;
+        g_nestedSent = false;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &ChangeScaleInsideTheFit, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        frame->UpdateFixedSize();
+        UnhookWindowsHookEx(hook);
+        ASSERT_TRUE(g_nestedSent) << "the fit never resized the frame";
+        EXPECT_EQ(frame->GetDpi(), other) << "the frame's scale";
+        const SIZE design = CMainFrame::SizeForDpi(other), outer = OuterSize(m_frame), view = ViewSize();
+        EXPECT_TRUE(outer.cx == design.cx + k.growOther.cx && outer.cy == design.cy + k.growOther.cy)
+            << "the frame is " << outer.cx << " x " << outer.cy << ", not " << design.cx + k.growOther.cx << " x "
+            << design.cy + k.growOther.cy;
+        EXPECT_TRUE(view.cx == viewOther.cx + k.growOther.cx && view.cy == viewOther.cy + k.growOther.cy)
+            << "the view is " << view.cx << " x " << view.cy;
+        EXPECT_EQ(LayoutFault(), "");
+        MinimumView::s_minimum.clear();
+        ChangeScale(start);
+    }
 }
 
 // The frame's first showing, through the framework's own path, with the show state the start-up

@@ -5,6 +5,7 @@
 #include <cderr.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../app/MainFrm.h"
@@ -436,34 +437,288 @@ TEST(SettingChange, OnlyChangesOfWhatTheFrameLaysOutWithCount)
     }
 }
 
-// A frame that grew is moved inside the work area in the directions it grew in, by what it
-// needs and never past the area's top or left edge; nothing else moves it.
-TEST(FixedFrame, AGrownFrameIsPlacedInsideTheWorkArea)
+std::string Text(const RECT& r)
 {
-    const RECT work{0, 0, 800, 560};  // an 800 x 600 screen above a 40-pixel taskbar
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT At(LONG x, LONG y, SIZE size) { return RECT{x, y, x + size.cx, y + size.cy}; }
+
+// Monitor layouts, in screen coordinates, the primary first at 0,0. Windows puts a monitor's
+// taskbar on any of its four sides, which its work area leaves out.
+const CMonitorArea kOne{{0, 0, 800, 600}, {0, 0, 800, 560}};  // an 800 x 600 screen above a 40-pixel taskbar
+// A 1920 x 1080 screen at 100 %, and right of it a 1920 x 1200 laptop screen at 150 %, whose
+// taskbar is 60 pixels high at that scale.
+const CMonitorAreas kSideBySide{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+                                {{1920, 0, 3840, 1200}, {1920, 0, 3840, 1140}}};
+// The same laptop screen left of the primary, at negative x.
+const CMonitorAreas kLeft{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{-1920, 0, 0, 1200}, {-1920, 0, 0, 1140}}};
+// A second 1920 x 1080 screen above the primary, its taskbar at its bottom.
+const CMonitorAreas kAbove{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{0, -1080, 1920, 0}, {0, -1080, 1920, -40}}};
+// One 1920 x 1080 screen with its 40-pixel taskbar on each side.
+const CMonitorArea kBarBottom{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
+const CMonitorArea kBarTop{{0, 0, 1920, 1080}, {0, 40, 1920, 1080}};
+const CMonitorArea kBarLeft{{0, 0, 1920, 1080}, {60, 0, 1920, 1080}};
+const CMonitorArea kBarRight{{0, 0, 1920, 1080}, {0, 0, 1860, 1080}};
+
+// The frame's sizes: the design at 100 % and 150 %, and each grown by larger text.
+constexpr SIZE k100{120, 180}, k150{180, 270}, k100Grown{150, 210}, k150Grown{225, 315};
+
+// The monitor a rectangle lies on is the one it overlaps most, else the nearest, as
+// MonitorFromRect with MONITOR_DEFAULTTONEAREST.
+TEST(Monitors, TheMonitorARectangleLiesOn)
+{
     struct Case
     {
         const char* name;
-        RECT window;
-        BOOL wider, taller;
+        CMonitorAreas monitors;
+        RECT rc;
+        int want;
+    };
+    const Case cases[] = {
+        {"on the primary", kSideBySide, At(100, 100, k100), 0},
+        {"across, mostly on the right one", kSideBySide, At(1880, 100, k100), 1},
+        {"across, mostly on the primary", kSideBySide, At(1840, 100, k100), 0},
+        {"at negative x", kLeft, At(-300, 100, k150), 1},
+        {"on the one above", kAbove, At(100, -300, k100), 1},
+        {"off every monitor, nearest the right one", kSideBySide, At(4000, 100, k100), 1},
+        {"below the laptop, nearest it", kSideBySide, At(2000, 1300, k100), 1},
+        {"no monitors", {}, At(0, 0, k100), -1},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(AfxMonitorOfRect(k.rc, k.monitors), k.want) << k.name;
+}
+
+// Off the screen is only what lies on no monitor's work area: under a taskbar, past the desktop's
+// edges, or in the gap beside a smaller monitor; a frame across two monitors has nothing off.
+TEST(Monitors, WhatLiesOffEveryWorkArea)
+{
+    struct Case
+    {
+        const char* name;
+        CMonitorAreas monitors;
+        RECT rc;
+        long long off;
+    };
+    const Case cases[] = {
+        {"inside one", {kOne}, {100, 100, 220, 280}, 0},
+        {"under the taskbar", {kOne}, {100, 500, 220, 580}, 120 * 20},
+        {"past the right edge", {kOne}, {750, 100, 870, 280}, 70 * 180},
+        {"across two side by side", kSideBySide, {1850, 100, 2030, 370}, 0},
+        {"across, below the primary's work area", kSideBySide, {1850, 1000, 2030, 1100}, 70 * 60},
+        {"across the one above and the primary, over the upper one's taskbar", kAbove, {100, -100, 220, 80}, 120 * 40},
+        {"at negative x, across", kLeft, {-90, 100, 90, 370}, 0},
+        {"the taskbar at the left", {kBarLeft}, {30, 100, 150, 280}, 30 * 180},
+        {"the work areas overlap (a mirrored pair)", {kOne, kOne}, {750, 100, 870, 280}, 70 * 180},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(AfxAreaOffWorkAreas(k.rc, k.monitors), k.off) << k.name << ": " << Text(k.rc);
+}
+
+// A frame that grew goes up or left by the least that takes what the growth put off every work
+// area back, never past the top or left edge of the work area of the monitor it was on before it
+// grew; one that did not grow, or whose growth lies on some work area, stays where it is.
+TEST(Monitors, WhereAGrownFrameGoes)
+{
+    struct Case
+    {
+        const char* name;
+        CMonitorAreas monitors;
+        RECT before, now;
         POINT want;
     };
     const Case cases[] = {
-        {"taller, its bottom under the taskbar", {300, 400, 420, 608}, FALSE, TRUE, {300, 352}},
-        {"wider, off the right edge", {700, 100, 850, 280}, TRUE, FALSE, {650, 100}},
-        {"both", {700, 400, 850, 608}, TRUE, TRUE, {650, 352}},
-        {"taller, inside", {300, 100, 420, 308}, FALSE, TRUE, {300, 100}},
-        {"taller than the area: its top at the area's", {300, 100, 420, 700}, FALSE, TRUE, {300, 0}},
-        {"taller, already above the area's top", {300, -20, 420, 600}, FALSE, TRUE, {300, -20}},
-        {"not grown, off the bottom: left where it is", {300, 400, 420, 608}, FALSE, FALSE, {300, 400}},
-        {"wider only, off the bottom: not moved up", {300, 400, 440, 608}, TRUE, FALSE, {300, 400}},
-        {"taller only, off the right: not moved left", {700, 100, 850, 308}, FALSE, TRUE, {700, 100}},
+        // One monitor, its taskbar at the bottom.
+        {"taller, its bottom under the taskbar", {kOne}, {300, 400, 420, 560}, {300, 400, 420, 608}, {300, 352}},
+        {"wider, off the right edge", {kOne}, {660, 100, 780, 280}, {660, 100, 810, 280}, {650, 100}},
+        {"both", {kOne}, {700, 400, 800, 560}, {700, 400, 850, 608}, {650, 352}},
+        {"taller, inside", {kOne}, {300, 100, 420, 280}, {300, 100, 420, 308}, {300, 100}},
+        {"taller than the area: its top at the area's", {kOne}, {300, 100, 420, 280}, {300, 100, 420, 700}, {300, 0}},
+        {"taller, already above the area's top", {kOne}, {300, -20, 420, 160}, {300, -20, 420, 600}, {300, -20}},
+        {"not grown, off the bottom: left where it is", {kOne}, {300, 400, 420, 608}, {300, 400, 420, 608}, {300, 400}},
+        {"wider only, off the bottom: not moved up", {kOne}, {300, 400, 420, 608}, {300, 400, 440, 608}, {300, 400}},
+        {"taller only, off the right: not moved left", {kOne}, {700, 100, 850, 280}, {700, 100, 850, 308}, {700, 100}},
+        {"taller, its bottom under the taskbar already: left where the user put it",
+         {kOne},
+         {300, 400, 420, 580},
+         {300, 400, 420, 620},
+         {300, 400}},
+        {"wider, its right edge past the screen's already: left where the user put it",
+         {kOne},
+         {700, 100, 820, 280},
+         {700, 100, 850, 280},
+         {700, 100}},
+        // Two side by side, 100 % and 150 %.
+        {"dragged right onto the 150 % one, across both: stays under the cursor",
+         kSideBySide,
+         At(1860, 200, k100),
+         At(1830, 200, k150),
+         {1830, 200}},
+        {"dragged left back onto the 100 % one, across both",
+         kSideBySide,
+         At(1830, 200, k150),
+         At(1860, 200, k100),
+         {1860, 200}},
+        {"grown by larger text across both: stays",
+         kSideBySide,
+         At(1850, 300, k100),
+         At(1850, 300, k100Grown),
+         {1850, 300}},
+        {"grown on the laptop against its taskbar",
+         kSideBySide,
+         At(2500, 1140 - 270, k150),
+         At(2500, 1140 - 270, k150Grown),
+         {2500, 1140 - 315}},
+        {"grown across both, under the primary's taskbar: up by what the primary needs",
+         kSideBySide,
+         At(1850, 1040 - 180, k100),
+         At(1850, 1040 - 180, k100Grown),
+         {1850, 1040 - 210}},
+        {"grown past the laptop's right edge: left by what it needs",
+         kSideBySide,
+         At(3840 - 180, 300, k150),
+         At(3840 - 180, 300, k150Grown),
+         {3840 - 225, 300}},
+        {"wider across both, its bottom at the primary's taskbar: stays",
+         kSideBySide,
+         At(1850, 1040 - 180, k100),
+         At(1850, 1040 - 180, SIZE{150, 180}),
+         {1850, 1040 - 180}},
+        // A monitor at negative x.
+        {"dragged left onto the 150 % one at negative x, across both",
+         kLeft,
+         At(-40, 200, k100),
+         At(-70, 200, k150),
+         {-70, 200}},
+        {"grown at negative x below the primary's work area, on the laptop's: stays",
+         kLeft,
+         At(-300, 1140 - 330, k150),
+         At(-300, 1140 - 330, k150Grown),
+         {-300, 1140 - 330}},
+        {"grown at negative x under the laptop's taskbar",
+         kLeft,
+         At(-300, 1140 - 270, k150),
+         At(-300, 1140 - 270, k150Grown),
+         {-300, 1140 - 315}},
+        // A monitor above.
+        {"grown on the upper one over its taskbar: up",
+         kAbove,
+         At(100, -40 - 180, k100),
+         At(100, -40 - 180, k100Grown),
+         {100, -40 - 210}},
+        {"grown across the upper one and the primary: stays",
+         kAbove,
+         At(100, -100, k100),
+         At(100, -100, k100Grown),
+         {100, -100}},
+        {"dragged up onto the upper one, grown there against its top: never past it",
+         kAbove,
+         At(100, -1080, k100),
+         At(100, -1080, SIZE{150, 1200}),
+         {100, -1080}},
+        // The taskbar on each side of one screen.
+        {"taskbar at the bottom",
+         {kBarBottom},
+         At(400, 1040 - 180, k100),
+         At(400, 1040 - 180, k100Grown),
+         {400, 1040 - 210}},
+        {"taskbar at the top: growth at the bottom edge",
+         {kBarTop},
+         At(400, 1080 - 180, k100),
+         At(400, 1080 - 180, k100Grown),
+         {400, 1080 - 210}},
+        {"taskbar at the top: never above the work area",
+         {kBarTop},
+         At(400, 40, k100),
+         At(400, 40, SIZE{150, 1100}),
+         {400, 40}},
+        {"taskbar at the left: never past it", {kBarLeft}, At(60, 100, k100), At(60, 100, SIZE{1900, 180}), {60, 100}},
+        {"taskbar at the right: left by what it needs",
+         {kBarRight},
+         At(1860 - 120, 100, k100),
+         At(1860 - 120, 100, k100Grown),
+         {1860 - 150, 100}},
     };
     for (const Case& k : cases)
     {
-        const POINT got = CFrameWnd::PlaceInWorkArea(k.window, work, k.wider, k.taller);
+        const POINT got = AfxPlaceGrownFrame(k.before, k.now, k.monitors);
         EXPECT_TRUE(got.x == k.want.x && got.y == k.want.y)
-            << k.name << ": at " << got.x << "," << got.y << ", expected " << k.want.x << "," << k.want.y;
+            << k.name << ": grown from " << Text(k.before) << " to " << Text(k.now) << ", placed at " << got.x << ","
+            << got.y << ", expected " << k.want.x << "," << k.want.y;
+    }
+}
+
+// A restored place is in workspace coordinates, which begin at the corner of the work area of
+// the monitor it lies on ("WINDOWPLACEMENT structure"): given a new size while the frame is
+// minimised, it grows from the same corner and comes back inside the work area, in those
+// coordinates, wherever the taskbar is.
+TEST(Monitors, ARestoredPlaceTakesANewSizeInsideTheWorkArea)
+{
+    struct Case
+    {
+        const char* name;
+        CMonitorAreas monitors;
+        RECT normal;  // workspace coordinates
+        SIZE size;
+        RECT want;  // workspace coordinates
+    };
+    const Case cases[] = {
+        {"taskbar at the bottom, against it", {kBarBottom}, At(400, 1040 - 180, k100), k150, At(400, 1040 - 270, k150)},
+        {"taskbar at the bottom, in the middle", {kBarBottom}, At(400, 300, k100), k150, At(400, 300, k150)},
+        {"taskbar at the top, against the bottom",
+         {kBarTop},
+         At(400, 1040 - 180, k100),
+         k150,
+         At(400, 1040 - 270, k150)},
+        {"taskbar at the top, at the work area's top", {kBarTop}, At(400, 0, k100), k150, At(400, 0, k150)},
+        {"taskbar at the left, against the right edge",
+         {kBarLeft},
+         At(1860 - 120, 300, k100),
+         k150,
+         At(1860 - 180, 300, k150)},
+        {"taskbar at the left, at the work area's left", {kBarLeft}, At(0, 300, k100), k150, At(0, 300, k150)},
+        {"taskbar at the right, against it", {kBarRight}, At(1860 - 120, 300, k100), k150, At(1860 - 180, 300, k150)},
+        {"on the laptop right of the primary, against its taskbar", kSideBySide, At(2500, 1140 - 270, k150), k150Grown,
+         At(2500, 1140 - 315, k150Grown)},
+        {"smaller: stays", {kBarTop}, At(400, 1040 - 270, k150), k100, At(400, 1040 - 270, k100)},
+    };
+    for (const Case& k : cases)
+    {
+        const RECT got = AfxRestoredPlaceForSize(k.normal, k.size, k.monitors);
+        EXPECT_TRUE(EqualRect(&got, &k.want)) << k.name << ": " << Text(k.normal) << " given " << k.size.cx << " x "
+                                              << k.size.cy << " is " << Text(got) << ", expected " << Text(k.want);
+    }
+}
+
+// A frame that cannot be maximised keeps its restored place when a maximise is asked of it:
+// MINMAXINFO's place is given as on the primary monitor, from the corner of the monitor the place
+// lies on, which Windows moves to that monitor ("MINMAXINFO structure"); the restored place comes
+// in workspace coordinates.
+TEST(Monitors, TheMaximisedPlaceIsTheRestoredOne)
+{
+    struct Case
+    {
+        const char* name;
+        CMonitorAreas monitors;
+        RECT normal;  // workspace coordinates
+        POINT want;
+    };
+    const Case cases[] = {
+        {"taskbar at the bottom", {kBarBottom}, At(400, 300, k100), {400, 300}},
+        {"taskbar at the top", {kBarTop}, At(400, 300, k100), {400, 340}},
+        {"taskbar at the left", {kBarLeft}, At(400, 300, k100), {460, 300}},
+        {"on the laptop right of the primary", kSideBySide, At(2500, 300, k150), {580, 300}},
+        {"on the laptop at negative x", kLeft, At(-1500, 300, k150), {420, 300}},
+        {"on the monitor above", kAbove, At(100, -500, k100), {100, 580}},
+    };
+    for (const Case& k : cases)
+    {
+        const POINT got = AfxMaxPositionAt(AfxWorkspaceToScreen(k.normal, k.monitors), k.monitors);
+        EXPECT_TRUE(got.x == k.want.x && got.y == k.want.y)
+            << k.name << ": " << got.x << "," << got.y << ", expected " << k.want.x << "," << k.want.y;
+        const RECT back = AfxScreenToWorkspace(AfxWorkspaceToScreen(k.normal, k.monitors), k.monitors);
+        EXPECT_TRUE(EqualRect(&back, &k.normal)) << k.name << ": to the screen and back gives " << Text(back);
     }
 }
 
