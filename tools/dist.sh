@@ -227,6 +227,9 @@ fi
 # - the install folder's property set before the product is registered (an immediate custom
 #   action of type 51 after CostFinalize, where INSTALLDIR is resolved), so that the uninstall
 #   entry carries InstallLocation;
+# - the install folder given on the command line kept across the search for the one kept
+#   under the game's key: property-setting actions (type 51) run where they are sequenced,
+#   not deferred into the script as wixl writes them;
 # - the release's address as the Apps entry's links, when there is one.
 secure=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^SecureCustomProperties	//p')
 set -- \
@@ -236,7 +239,7 @@ set -- \
     "UPDATE \`File\` SET \`Version\` = '$exe_version', \`Language\` = '1033' WHERE \`File\` = 'VelmorExe'" \
     "DELETE FROM \`MsiFileHash\` WHERE \`File_\` = 'VelmorExe'" \
     "UPDATE \`Property\` SET \`Value\` = 'ALLUSERS;$secure' WHERE \`Property\` = 'SecureCustomProperties'" \
-    "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'SetInstallLocation'" \
+    "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'SetInstallLocation' OR \`Action\` = 'SaveGivenInstallDir' OR \`Action\` = 'RestoreGivenInstallDir'" \
     "UPDATE \`InstallExecuteSequence\` SET \`Sequence\` = 1001 WHERE \`Action\` = 'SetInstallLocation'"
 if [ -n "$url" ]; then
     set -- "$@" \

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes, beside a release that tools/dist.sh made, what names the files where they are put:
 # the release page's text (release-page.md), a winget manifest set (winget/: the version,
-# installer and default-locale files of the 1.6.0 schema) and a Scoop manifest
+# installer and default-locale files of manifest version 1.12.0) and a Scoop manifest
 # (scoop/velmor.json). The hashes are the files', the product and upgrade codes and the names
 # are read from the installer itself.
 # Usage: release-files.sh OUT-DIR VERSION URL ZIP-FOLDER EPOCH
@@ -82,53 +82,117 @@ PAGE
 
 # winget: the installer only, per user (the scope the installer tests try), as the "msi" type
 # with its product code; the Apps entry ties it to the upgrade code. The zips are Scoop's.
+# Manifest version 1.12.0, the one winget-pkgs recommends; each file opens with the header
+# that names its schema by the schema's $id (winget validate looks for it), and every value is
+# quoted, since a YAML 1.1 reader takes 2.0 for a number and 2026-12-17 for a date. winget
+# passes --location to an MSI as TARGETDIR unless the manifest names the folder's property.
 mkdir -p "$out/winget"
 id=VelmorWorks.Velmor
-cat >"$out/winget/$id.yaml" <<YAML
-PackageIdentifier: $id
-PackageVersion: '$short'
-DefaultLocale: en-US
-ManifestType: version
-ManifestVersion: 1.6.0
+manifest_version=1.12.0
+quote() {
+    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/''/g")"
+}
+header() {
+    printf '# yaml-language-server: $schema=https://aka.ms/winget-manifest.%s.%s.schema.json\n\n' "$1" "$manifest_version"
+}
+{
+    header version
+    cat <<YAML
+PackageIdentifier: $(quote "$id")
+PackageVersion: $(quote "$short")
+DefaultLocale: 'en-US'
+ManifestType: 'version'
+ManifestVersion: $(quote "$manifest_version")
 YAML
-cat >"$out/winget/$id.installer.yaml" <<YAML
-PackageIdentifier: $id
-PackageVersion: '$short'
-MinimumOSVersion: 6.1.0.0
-InstallerType: msi
-Scope: user
-UpgradeBehavior: install
-ReleaseDate: $day
+} >"$out/winget/$id.yaml"
+{
+    header installer
+    cat <<YAML
+PackageIdentifier: $(quote "$id")
+PackageVersion: $(quote "$short")
+MinimumOSVersion: '6.1.0.0'
+InstallerType: 'msi'
+Scope: 'user'
+InstallerSwitches:
+  InstallLocation: 'INSTALLDIR="<INSTALLPATH>"'
+UpgradeBehavior: 'install'
+ReleaseDate: $(quote "$day")
 Installers:
-- Architecture: x64
-  InstallerUrl: '$base/$msi'
-  InstallerSha256: $(sha "$msi" | tr a-f A-F)
-  ProductCode: '$product'
+- Architecture: 'x64'
+  InstallerUrl: $(quote "$base/$msi")
+  InstallerSha256: $(quote "$(sha "$msi" | tr a-f A-F)")
+  ProductCode: $(quote "$product")
   AppsAndFeaturesEntries:
-  - DisplayName: '$name'
-    Publisher: '$publisher'
-    DisplayVersion: '$product_version'
-    ProductCode: '$product'
-    UpgradeCode: '$upgrade'
-ManifestType: installer
-ManifestVersion: 1.6.0
+  - DisplayName: $(quote "$name")
+    Publisher: $(quote "$publisher")
+    DisplayVersion: $(quote "$product_version")
+    ProductCode: $(quote "$product")
+    UpgradeCode: $(quote "$upgrade")
+ManifestType: 'installer'
+ManifestVersion: $(quote "$manifest_version")
 YAML
-cat >"$out/winget/$id.locale.en-US.yaml" <<YAML
-PackageIdentifier: $id
-PackageVersion: '$short'
-PackageLocale: en-US
-Publisher: '$publisher'
-PackageName: '$name'
-PackageUrl: '$base'
-License: MIT
-ShortDescription: A sliding-tile puzzle for one player.
-ManifestType: defaultLocale
-ManifestVersion: 1.6.0
+} >"$out/winget/$id.installer.yaml"
+# The default-locale schema's $id spells the type in small letters.
+{
+    header defaultlocale
+    cat <<YAML
+PackageIdentifier: $(quote "$id")
+PackageVersion: $(quote "$short")
+PackageLocale: 'en-US'
+Publisher: $(quote "$publisher")
+PackageName: $(quote "$name")
+PackageUrl: $(quote "$base")
+License: 'MIT'
+ShortDescription: 'A sliding-tile puzzle for one player.'
+ManifestType: 'defaultLocale'
+ManifestVersion: $(quote "$manifest_version")
 YAML
+} >"$out/winget/$id.locale.en-US.yaml"
 
-# Scoop: the zips, whose one folder is extracted, and the game on the player's path.
+# Scoop: the zips, whose one folder is extracted, and the game on the player's path. A
+# bucket's update bot needs checkver and autoupdate: when the address ends in the version,
+# the address above it is the page that lists the releases, where checkver finds the newest
+# (the first x64 zip named there), and autoupdate makes the next release's addresses, its
+# folder and, from its SHA256SUMS, its hashes, with the version replaced.
 mkdir -p "$out/scoop"
-cat >"$out/scoop/velmor.json" <<JSON
+case $folder in
+    *"$short") ;;
+    *) fail "the zips' folder \"$folder\" does not end in the version $short" ;;
+esac
+updates=
+case $base in
+    */"$short")
+        releases=${base%/"$short"}
+        version_regex='velmor-([\\d.]+)-x64\\.zip'
+        hash_regex='$sha256\\s+$basename'
+        updates=$(cat <<JSON
+    "checkver": {
+        "url": "$releases/",
+        "regex": "$version_regex"
+    },
+    "autoupdate": {
+        "architecture": {
+            "64bit": {
+                "url": "$releases/\$version/velmor-\$version-x64.zip"
+            },
+            "32bit": {
+                "url": "$releases/\$version/velmor-\$version-x86.zip"
+            }
+        },
+        "extract_dir": "${folder%"$short"}\$version",
+        "hash": {
+            "url": "\$baseurl/SHA256SUMS",
+            "regex": "$hash_regex"
+        }
+    },
+JSON
+)
+        ;;
+    *)
+        echo "release-files: $base does not end in /$short, so scoop/velmor.json has no checkver or autoupdate" ;;
+esac
+{
+    cat <<JSON
 {
     "version": "$short",
     "description": "A sliding-tile puzzle for one player.",
@@ -151,6 +215,8 @@ cat >"$out/scoop/velmor.json" <<JSON
             "velmor.exe",
             "$name"
         ]
-    ]
-}
+    ],
 JSON
+    [ -z "$updates" ] || printf '%s\n' "$updates"
+} | sed '$ s/,$//' >"$out/scoop/velmor.json"
+printf '}\n' >>"$out/scoop/velmor.json"

@@ -319,4 +319,7 @@ msiinfo export "$published/velmor-2.0-x64.msi" Property >"$work/published.proper
     fail "msiinfo cannot read the published installer"
 python3 "$src/tests/dist/check_manifests.py" "$published" "$url" "$work/published.property" >"$work/manifests.log" 2>&1 ||
     fail "the manifests: $(cat "$work/manifests.log")"
+# And each of the check's rules fails on a copy with a manifest broken the way it guards against.
+python3 "$src/tests/dist/broken_manifests.py" "$published" "$url" "$work/published.property" >"$work/broken-manifests.log" 2>&1 ||
+    fail "the manifest check passes a broken manifest: $(cat "$work/broken-manifests.log")"
 echo "check-dist: the zips, the installer and SHA256SUMS are as expected, and the same bytes on a second run"

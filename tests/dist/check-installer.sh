@@ -3,10 +3,11 @@
 # then checks the files, the shortcut, the uninstall entry and the game started from the
 # shortcut; installs a signed package of the same version, built from the same tree, over it;
 # uninstalls; refuses a per-machine install (ALLUSERS=1 and 2); upgrades from an older package
-# made here (1.9.9), refuses that older one over the newer, and uninstalls again. After each
-# uninstall and refused install the user's profile and the registry's HKCU (and HKLM's
-# uninstall entries, where Wine keeps a per-user package's) are compared, as lists, with what
-# they were before the first install.
+# made here (1.9.9), refuses that older one over the newer, and uninstalls again; installs into
+# a folder given as INSTALLDIR, replaces it there, moves it to another given folder and
+# uninstalls it from there. After each uninstall and refused install the user's profile and the
+# registry's HKCU (and HKLM's uninstall entries, where Wine keeps a per-user package's) are
+# compared, as lists, with what they were before the first install.
 # Usage: check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX
 set -u
 usage="check-installer.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR BASE_PREFIX"
@@ -175,4 +176,39 @@ installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "
 
 msi /x "$new" /qn || fail "msiexec /x velmor-2.0-x64.msi /qn after the upgrade failed"
 expect_as_before upgrade-uninstalled "the uninstall after the upgrade"
-echo "check-installer: installed, started from its shortcut, replaced by a signed build of the same version, refused per-machine installs, upgraded, refused the older package and uninstalled without a trace"
+
+# winget install --location DIR hands Windows Installer the manifest's switch,
+# INSTALLDIR="DIR", quoted for a folder with a space. A batch file gives msiexec that command
+# line as written, where Wine would quote each argument afresh. The folder is kept: the signed
+# package of the same version, given none, replaces the game there, and the uninstall finds it.
+msi_line() {
+    printf '@msiexec %s\r\n@exit /b %%errorlevel%%\r\n' "$1" >"$work/msiexec.bat" || fail "cannot write $work/msiexec.bat"
+    wine cmd /c "$(winpath "$work/msiexec.bat")" >/dev/null 2>&1
+}
+default_folder() {
+    find "$prefix/drive_c/users" -path '*/AppData/Local/Programs/Velmor'
+}
+chosen="$work/Velmor Games"
+msi_line "/i \"$new\" INSTALLDIR=\"$(winpath "$chosen")\" /qn /l*v \"$(winpath "$work/chosen.log")\"" ||
+    fail "msiexec /i velmor-2.0-x64.msi INSTALLDIR=\"$chosen\" /qn failed; log in $work/chosen.log"
+export VELMOR_DIST_INSTALLDIR
+VELMOR_DIST_INSTALLDIR=$(winpath "$chosen")
+installed_checks "$exe64" 2.0.0 'Installed.*' "the 2.0.0 installed with INSTALLDIR=\"$chosen\"" "$url"
+[ -z "$(default_folder)" ] || fail "with INSTALLDIR given, the package made $(default_folder) too"
+msi /i "$signed" /qn /l*v "$(winpath "$work/chosen-signed.log")" ||
+    fail "the signed 2.0.0 over the one in $chosen failed; log in $work/chosen-signed.log"
+installed_checks "$work/signed-exe/velmor.exe" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' \
+    "the signed 2.0.0, given no folder, over the one in $chosen" "$url"
+[ -z "$(default_folder)" ] || fail "the signed package over the one in $chosen installed into $(default_folder)"
+# A folder given again wins over the kept one: the release moves there, leaving nothing behind.
+moved="$work/Velmor Moved"
+msi_line "/i \"$new\" INSTALLDIR=\"$(winpath "$moved")\" /qn /l*v \"$(winpath "$work/moved.log")\"" ||
+    fail "msiexec /i velmor-2.0-x64.msi INSTALLDIR=\"$moved\" over the one in $chosen failed; log in $work/moved.log"
+VELMOR_DIST_INSTALLDIR=$(winpath "$moved")
+installed_checks "$exe64" 2.0.0 'Installed.TheFolder*:Installed.OneUninstall*' "the 2.0.0 moved to $moved" "$url"
+[ ! -e "$chosen" ] || fail "the release installed into $moved left $chosen: $(find "$chosen")"
+unset VELMOR_DIST_INSTALLDIR
+msi /x "$new" /qn || fail "msiexec /x of velmor-2.0-x64.msi in $moved failed"
+[ ! -e "$moved" ] || fail "the uninstall left $moved: $(find "$moved")"
+expect_as_before chosen-uninstalled "the uninstall from $moved"
+echo "check-installer: installed, started from its shortcut, replaced by a signed build of the same version, refused per-machine installs, upgraded, refused the older package, installed into a folder given as INSTALLDIR, replaced there and moved to another, and uninstalled without a trace"

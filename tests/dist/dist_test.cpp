@@ -3,6 +3,7 @@
 //   VELMOR_DIST_README, VELMOR_DIST_EXE   a zip's "Read me.txt" and velmor.exe (ReadMe.*)
 //   VELMOR_DIST_EXE, VELMOR_DIST_VERSION  the exe and version that were installed (Installed.*)
 //   VELMOR_DIST_URL                       the release's address the package was made with, or none
+//   VELMOR_DIST_INSTALLDIR                the folder given as INSTALLDIR, when one was (Installed.*)
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -359,7 +360,12 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return out;
 }
 
-std::wstring InstallDir() { return KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Velmor"; }
+// The folder given to the install as INSTALLDIR, or the package's own.
+std::wstring InstallDir()
+{
+    std::wstring given = Env(L"VELMOR_DIST_INSTALLDIR");
+    return given.empty() ? KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Velmor" : given;
+}
 std::wstring ShortcutPath() { return KnownFolder(FOLDERID_Programs) + L"\\Velmor.lnk"; }
 
 std::vector<COLORREF> IconPicture(HICON icon) { return IconPixels(icon, 32); }
