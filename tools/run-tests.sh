@@ -17,6 +17,9 @@ elif [ "${VELMOR_TEST_X86:-}" != 1 ]; then
     VELMOR_X86_SKIP="they have yet to pass on a machine that starts 32-bit programs, as this one does; VELMOR_TEST_X86=1 make test runs them"
 fi
 export VELMOR_X86_SKIP
+# Each failing Wine entry keeps its evidence in failures/ENTRY (tools/wine-box.sh --evidence):
+# after a run the folder holds that run's failures alone.
+rm -rf "$root/build/win64/failures"
 # The prefix is made once, here, before the entries start to copy it.
 "$root/tools/wine-box.sh" --display -- "$root/tools/wine-run.sh" "$root/build/win64/wineprefix" || exit 1
 # At least four at once: most entries wait on windows rather than compute, so even a machine
