@@ -236,14 +236,14 @@ mkdir "$box/evidence" || fail "cannot make a folder in $box"
 export VELMOR_EVIDENCE_DIR="Z:$(printf '%s' "$box/evidence" | tr / '\\')"
 # The command writes to files, never a pipe (a process that Wine starts on the way can keep a
 # pipe open), and the files are shown as they grow. tail ends once the command has ended and
-# all it wrote is shown; it looks at the command every tenth of a second.
+# all it wrote is shown; it looks at the command every 20 ms.
 : >"$box/output.txt"
 : >"$box/stderr.txt"
 "$@" >"$box/output.txt" 2>"$box/stderr.txt" &
 command=$!
-tail -n +1 -s 0.1 -f --pid=$command "$box/output.txt" &
+tail -n +1 -s 0.02 -f --pid=$command "$box/output.txt" &
 shown_out=$!
-tail -n +1 -s 0.1 -f --pid=$command "$box/stderr.txt" >&2 &
+tail -n +1 -s 0.02 -f --pid=$command "$box/stderr.txt" >&2 &
 shown_err=$!
 wait $command
 rc=$?
