@@ -25,7 +25,8 @@ function(velmor_wine_test name)
   else()
     set(command ${arg_COMMAND})
   endif()
-  set(box sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX} ${arg_BOX} -- ${command})
+  set(box sh ${CMAKE_SOURCE_DIR}/tools/wine-box.sh --display --prefix ${VELMOR_PREFIX}
+      --evidence ${CMAKE_BINARY_DIR}/failures/${name} ${arg_BOX} -- ${command})
   if(arg_X86)
     # Under an emulator only the programs that run in one process run (tools/run-tests.sh).
     # Each entry leaves a mark of whether it ran, for run-tests' closing line.
@@ -124,6 +125,12 @@ velmor_test_flags(velmor_access_texts_tests)
 target_compile_definitions(velmor_access_texts_tests PRIVATE VELMOR_OTHER_TEXTS ${VELMOR_PATH_DEFS}
                                                              VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
 target_link_libraries(velmor_access_texts_tests PRIVATE velmor_core gtest_main oleacc ole32 oleaut32)
+
+# Every test program keeps a picture of the screen when a case fails (tests/driver/evidence.cpp):
+# the driver's users, the release's test program too, with the driver; the others here.
+target_sources(velmor_test_driver INTERFACE ${CMAKE_SOURCE_DIR}/tests/driver/evidence.cpp)
+target_sources(velmor_tests PRIVATE tests/driver/evidence.cpp)
+target_sources(velmor_access_texts_tests PRIVATE tests/driver/evidence.cpp)
 
 if(NOT VELMOR_RUN_UNDER_WINE)
   return()

@@ -22,6 +22,9 @@ esac
 export VELMOR_X86_MODE VELMOR_X86_SKIP VELMOR_X86_E2E_SKIP
 rm -rf x86-runs
 mkdir x86-runs || exit 1
+# Each failing Wine entry keeps its evidence in failures/ENTRY (tools/wine-box.sh --evidence):
+# after a run the folder holds that run's failures alone.
+rm -rf "$root/build/win64/failures"
 # The prefix is made once, here, before the entries start to copy it.
 "$root/tools/wine-box.sh" --display -- "$root/tools/wine-run.sh" "$root/build/win64/wineprefix" || exit 1
 # Twice as many entries at once as the machine has cores: most entries wait on windows rather

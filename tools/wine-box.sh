@@ -3,7 +3,7 @@
 # half of the pair; tools/wine-run.sh makes the prefix and runs a program in it. They are made
 # for the command and taken down after it, so that runs side by side (the test entries, a make
 # run beside a make test) never share a display, a pointer, a wineserver, a desktop or a registry.
-# Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics PROFILE]] [--] COMMAND [ARGS...]
+# Usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics PROFILE]] [--evidence DIR] [--] COMMAND [ARGS...]
 #   --display   a virtual X display of its own
 #   --prefix    a copy of the Wine prefix BASE (made first if missing), which the command finds
 #               in VELMOR_WINEPREFIX and tools/wine-run.sh honours; whatever the command
@@ -16,12 +16,17 @@
 #                   its width, as on Windows 10 and 11;
 #     larger-text   those with Windows' text made larger, so that the design's frame leaves
 #                   its view too little room for the board
+#   --evidence  when the command fails, DIR keeps what shows why: the test programs' pictures of
+#               the screen at each failing case (which they take themselves, into the folder
+#               named by VELMOR_EVIDENCE_DIR), the command's output and standard error, Wine's
+#               messages among them, and the display's log; the last line names DIR. DIR is
+#               emptied first, and a command that passes leaves it absent.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-env.sh"
 
 usage() {
-    echo "usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows|larger-text]] [--] COMMAND [ARGS...]" >&2
+    echo "usage: wine-box.sh [--display] [--prefix BASE [--dpi DPI] [--metrics windows|larger-text]] [--evidence DIR] [--] COMMAND [ARGS...]" >&2
     exit 2
 }
 
@@ -29,12 +34,14 @@ display=""
 base=""
 dpi=""
 metrics=""
+evidence=""
 while [ $# -gt 0 ]; do
     case $1 in
         --display) display=yes; shift ;;
         --prefix) [ $# -ge 2 ] || usage; base=$2; shift 2 ;;
         --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift 2 ;;
         --metrics) [ $# -ge 2 ] || usage; metrics=$2; shift 2 ;;
+        --evidence) [ $# -ge 2 ] || usage; evidence=$2; shift 2 ;;
         --) shift; break ;;
         -*) usage ;;
         *) break ;;
@@ -83,11 +90,16 @@ sweep() {
     done
 }
 sweep
+# A previous run's evidence would pass for this one's.
+[ -z "$evidence" ] || rm -rf "$evidence"
 
 box=$(mktemp -d "${TMPDIR:-/tmp}/velmor-box-$$-XXXXXX") || exit 1
 xvfb=""
 run=""
+command=""
 takedown() {
+    # A command in the background ignores the terminal's Ctrl-C.
+    [ -z "$command" ] || kill "$command" 2>/dev/null
     if [ -n "$run" ]; then
         WINEPREFIX="$run" $WINESERVER -k 2>/dev/null
         wine_server_stopped "$run" wine-box
@@ -213,7 +225,38 @@ if [ -n "$base" ]; then
     fi
 fi
 
-"$@"
+if [ -z "$evidence" ]; then
+    "$@"
+    rc=$?
+    takedown
+    exit $rc
+fi
+
+mkdir "$box/evidence" || fail "cannot make a folder in $box"
+export VELMOR_EVIDENCE_DIR="Z:$(printf '%s' "$box/evidence" | tr / '\\')"
+# The command writes to files, never a pipe (a process that Wine starts on the way can keep a
+# pipe open), and the files are shown as they grow. tail ends once the command has ended and
+# all it wrote is shown; it looks at the command every 20 ms.
+: >"$box/output.txt"
+: >"$box/stderr.txt"
+"$@" >"$box/output.txt" 2>"$box/stderr.txt" &
+command=$!
+tail -n +1 -s 0.02 -f --pid=$command "$box/output.txt" &
+shown_out=$!
+tail -n +1 -s 0.02 -f --pid=$command "$box/stderr.txt" >&2 &
+shown_err=$!
+wait $command
 rc=$?
+wait $shown_out $shown_err
+if [ $rc -ne 0 ]; then
+    # Kept before the takedown removes the box.
+    if mkdir -p "$(dirname "$evidence")" && mv "$box/evidence" "$evidence" &&
+        mv "$box/output.txt" "$box/stderr.txt" "$evidence"/ &&
+        { [ ! -f "$box/xvfb.log" ] || cp "$box/xvfb.log" "$evidence"/; }; then
+        echo "wine-box: the command failed with $rc; its evidence is in $evidence"
+    else
+        echo "wine-box: the command failed with $rc, and its evidence could not be kept in $evidence" >&2
+    fi
+fi
 takedown
 exit $rc

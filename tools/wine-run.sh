@@ -9,6 +9,9 @@ usage: wine-run.sh PREFIX [PROGRAM [ARGS...]]
   yet, then runs PROGRAM under Wine; with no PROGRAM it only makes PREFIX.
   When VELMOR_WINEPREFIX is set, PROGRAM runs in that prefix instead of PREFIX: the run's own
   copy of PREFIX, made by tools/wine-box.sh --prefix PREFIX.
+  Wine's messages are off; VELMOR_WINEDEBUG, or else WINEDEBUG, chooses the channels that
+  PROGRAM's run prints on standard error instead (VELMOR_WINEDEBUG=err+all,warn+seh, say).
+  The prefix is always made quietly.
 USAGE
     exit 2
 }
@@ -16,6 +19,8 @@ USAGE
 prefix="$1"
 shift
 . "$(dirname "$0")/wine-env.sh"
+# What the caller asked for, kept for the program: making the prefix prints nothing.
+debug=${VELMOR_WINEDEBUG:-${WINEDEBUG:--all}}
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # A prefix made while Wine's 32-bit half could not run has no 32-bit system (syswow64), and a
@@ -95,4 +100,5 @@ fi
 if [ -n "$VELMOR_WINEPREFIX" ]; then
     export WINEPREFIX="$VELMOR_WINEPREFIX"
 fi
+export WINEDEBUG="$debug"
 exec $WINE "$@"

@@ -2,6 +2,15 @@
 # helpers that run the source's tools need $src, the source tree, set once the arguments are read.
 . "$(dirname "$0")/../../tools/lib.sh"
 
+# A check that fails names its work folder last (build/win64/dist-check and the like, which
+# the check names $work): the logs of its steps stay there until its next run.
+check_at_fail=${at_fail:-}
+check_failed() {
+    [ -z "$check_at_fail" ] || "$check_at_fail"
+    [ -z "${work:-}" ] || [ ! -d "$work" ] || echo "$me: its work and the logs of its steps are in $work" >&2
+}
+at_fail=check_failed
+
 # The Windows name Wine gives a Unix path: drive Z: is the Unix root.
 winpath() {
     printf 'Z:%s' "$1" | tr / '\\'
@@ -9,9 +18,9 @@ winpath() {
 
 # Runs the test program under Wine with a gtest filter and shows its output; fails unless
 # some test ran and none was skipped. The output goes through a file: a process that Wine
-# starts on the way can keep a pipe open.
+# starts on the way can keep a pipe open. A failed run's file stays in the work folder.
 run_tests() {
-    log=$(mktemp)
+    log=$(mktemp "${work:-${TMPDIR:-/tmp}}/tests-XXXXXX.log")
     "$src/tools/wine-run.sh" "$(dirname "$1")/wineprefix" "$1" --gtest_brief=1 --gtest_filter="$2" >"$log" 2>&1
     rc=$?
     tr -d '\r' <"$log"
@@ -19,7 +28,7 @@ run_tests() {
         echo "${0##*/}: no test of $2 ran, or one was skipped" >&2
         rc=1
     fi
-    rm -f "$log"
+    [ $rc -ne 0 ] || rm -f "$log"
     return $rc
 }
 

@@ -2,6 +2,8 @@
 // the run ends, instead of waiting for the test runner's timeout.
 #include <gtest/gtest.h>
 
+#include "../driver/evidence.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -52,6 +54,8 @@ void Watch()
             std::fprintf(stderr, "watchdog: %s did not finish within %llu s\n", g_name.c_str(),
                          static_cast<unsigned long long>(g_limit / 1000));
             std::fflush(stderr);
+            // The windows the case waits on, as they are now: they go with this process.
+            evidence::SaveScreen(g_name + ".watchdog");
             // Velmor processes started by the test are ended with the job below.
             ExitProcess(3);
         }
