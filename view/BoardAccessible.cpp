@@ -266,11 +266,11 @@ public:
             if (!IsWindowVisible(m_hView))
                 nState |= STATE_SYSTEM_INVISIBLE;
         }
-        else if (!Slides(nCell))
+        else if (!OffersSlide(nCell))
         {
             nState = STATE_SYSTEM_UNAVAILABLE;
         }
-        if (!View()->FrameShown())
+        if (View()->FrameMinimised())
             nState |= STATE_SYSTEM_OFFSCREEN;
         SetChild(pvarState, nState);
         return S_OK;
@@ -315,7 +315,7 @@ public:
         int nCell;
         if (HRESULT hr = Open(pszDefaultAction, varChild, &nCell); FAILED(hr))
             return hr;
-        if (nCell < 0 || !Slides(nCell))
+        if (nCell < 0 || !OffersSlide(nCell))
             return S_FALSE;
         return String(IDS_ACC_SLIDE, pszDefaultAction);
     }
@@ -417,7 +417,7 @@ public:
             return hr;
         if (!View()->FrameEnabled())
             return E_FAIL;
-        if (nCell < 0 || !View()->CanSlide(nCell))
+        if (nCell < 0 || !View()->NextToBlank(nCell))
             return DISP_E_MEMBERNOTFOUND;
         return View()->SlideTile(nCell) ? S_OK : DISP_E_MEMBERNOTFOUND;
     }
@@ -460,9 +460,9 @@ private:
         return Resolve(varChild, pnCell);
     }
 
-    // Whether a press on the cell would slide its tile now: next to the blank, and the frame
-    // taking input.
-    BOOL Slides(int nCell) const { return View()->CanSlide(nCell) && View()->FrameEnabled(); }
+    // Whether the cell offers its action "Slide" now: its tile next to the blank, and the frame
+    // taking input, so that a press there would slide it.
+    BOOL OffersSlide(int nCell) const { return View()->NextToBlank(nCell) && View()->FrameEnabled(); }
 
     // Whether the board's frame is the window the user works in, the only one in which the
     // keyboard focus can lie.
@@ -530,15 +530,15 @@ POINT CellsOrigin(const CBoardPlace& place)
 
 }  // namespace
 
-CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bShown)
+CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bFrameMinimised)
 {
     CBoardSnapshot snap;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         snap.nTile[cell] = doc.m_nBoard[cell];
-        snap.bSlides[cell] = bFrameEnabled && doc.m_bAdjacent[doc.m_nBlank][cell];
+        snap.bOffersSlide[cell] = bFrameEnabled && doc.m_bAdjacent[doc.m_nBlank][cell];
     }
-    snap.bShown = bShown;
+    snap.bOffscreen = bFrameMinimised;
     return snap;
 }
 
@@ -554,20 +554,20 @@ void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSn
     // Minimised or restored, the board and every cell change STATE_SYSTEM_OFFSCREEN, which
     // "Object State Constants" asks to be told with a state change (only the invisible, focused and
     // selected states have events of their own).
-    const bool bShownChanged = !before.bShown != !after.bShown;
+    const bool bOffscreenChanged = !before.bOffscreen != !after.bOffscreen;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         if (before.nTile[cell] != after.nTile[cell])
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hView, OBJID_CLIENT, cell + 1);
         // The event constants ask for both where a cell became available or unavailable: its
         // state changed, and its default action "Slide" came or went.
-        const bool bSlidesChanged = !before.bSlides[cell] != !after.bSlides[cell];
-        if (bSlidesChanged || bShownChanged)
+        const bool bActionChanged = !before.bOffersSlide[cell] != !after.bOffersSlide[cell];
+        if (bActionChanged || bOffscreenChanged)
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, cell + 1);
-        if (bSlidesChanged)
+        if (bActionChanged)
             NotifyWinEvent(EVENT_OBJECT_DEFACTIONCHANGE, hView, OBJID_CLIENT, cell + 1);
     }
-    if (bShownChanged)
+    if (bOffscreenChanged)
         NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
     // Last, so that a reader that speaks the new value finds the cells already changed.
     if (change != BoardChange::FrameState)

@@ -9,17 +9,17 @@
 
 class CVelmorDoc;
 
-// What a client sees of the board: the tile in each cell, whether that tile can slide now (it
-// lies next to the blank, and no modal box has the frame disabled), and whether the board is
-// on the screen (its frame is not minimised).
+// What a client sees of the board: the tile in each cell, whether the cell offers its action
+// "Slide" now (its tile lies next to the blank, and no modal box has the frame disabled), and
+// whether the board is off the screen (its frame is minimised).
 struct CBoardSnapshot
 {
     int nTile[kCellCount];
-    BOOL bSlides[kCellCount];
-    BOOL bShown;
+    BOOL bOffersSlide[kCellCount];
+    BOOL bOffscreen;
 };
 
-CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bShown);
+CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bFrameMinimised);
 
 // What made the board change, which decides the events beyond those of its cells.
 enum class BoardChange
@@ -31,9 +31,9 @@ enum class BoardChange
 
 // Raises the events between two looks at the board in hView: a reorder of the whole board
 // first for a deal; a name change for each cell whose tile changed; a state change for each
-// cell whose tile came to slide or stopped, or that was hidden or shown, with a default-action
-// change where the action came or went; a state change of the board itself when it was hidden
-// or shown; and a value change of the board last, for a move or a deal. Nothing is raised
+// cell that came to offer its action or stopped, or that went off the screen or came back,
+// with a default-action change where the action came or went; a state change of the board
+// itself when it went off the screen or came back; and a value change of the board last, for a move or a deal. Nothing is raised
 // before the first client has asked for the board.
 void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSnapshot& after, BoardChange change);
 

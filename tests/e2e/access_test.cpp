@@ -83,7 +83,7 @@ int BlankOf(const Board& b)
     return -1;
 }
 
-bool Slides(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
+bool NextToBlank(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
 
 // The events of a move of the tile in cell, from the board before, and the board after it:
 // a name change for the two cells, a state change and a default-action change for each cell
@@ -96,7 +96,7 @@ std::pair<Seen, Board> MoveEvents(const Board& before, int cell)
            {EVENT_OBJECT_NAMECHANGE, cell + 1},
            {EVENT_OBJECT_VALUECHANGE, CHILDID_SELF}};
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(before, c) != Slides(after, c))
+        if (NextToBlank(before, c) != NextToBlank(after, c))
         {
             s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             s.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
@@ -109,7 +109,7 @@ std::pair<Seen, Board> MoveEvents(const Board& before, int cell)
 int Movable(const Board& b, int notCell)
 {
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(b, c) && c != notCell)
+        if (NextToBlank(b, c) && c != notCell)
             return c;
     return -1;
 }
@@ -188,7 +188,7 @@ protected:
             EXPECT_EQ(item.description, kWhere[cell]) << what;
             EXPECT_EQ(item.help, kWhere[cell]) << what << ": the place as help text, for UI Automation clients";
             EXPECT_EQ(item.role, ROLE_SYSTEM_PUSHBUTTON) << what;
-            const bool slides = Slides(shown, cell);
+            const bool slides = NextToBlank(shown, cell);
             EXPECT_EQ(item.defaultAction, slides ? L"Slide" : L"") << what;
             EXPECT_EQ(item.value, L"") << what << ": a cell has no value";
             EXPECT_EQ((item.state & STATE_SYSTEM_UNAVAILABLE) != 0, !slides) << what << ": state " << item.state;
@@ -279,7 +279,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     {
         int cell = -1;
         for (int c = kCellCount - 1; c >= 0 && cell < 0; --c)
-            if (Slides(m_board, c) && c != cameFrom)
+            if (NextToBlank(m_board, c) && c != cameFrom)
                 cell = c;
         cameFrom = BlankOf(m_board);
         ASSERT_TRUE(m_app.ClickCell(cell));
@@ -550,7 +550,7 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
     ASSERT_TRUE(board);
     for (int cell = 0; cell < kCellCount; ++cell)
     {
-        if (!Slides(m_board, cell))
+        if (!NextToBlank(m_board, cell))
         {
             EXPECT_EQ(board.DoDefaultAction(cell + 1), DISP_E_MEMBERNOTFOUND) << "cell " << cell;
         }
@@ -563,7 +563,7 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
     const int blank = BlankOf(start);
     for (int cell = 0; cell < kCellCount; ++cell)
     {
-        if (!Slides(start, cell))
+        if (!NextToBlank(start, cell))
             continue;
         ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "cell " << cell;
         Board moved = start;
@@ -587,7 +587,7 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     ASSERT_TRUE(board);
     Seen changed;  // the cells that could slide, once each way
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(m_board, c))
+        if (NextToBlank(m_board, c))
         {
             changed.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             changed.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
@@ -692,7 +692,7 @@ TEST_F(Access, EventsTellClientsWhatChanged)
     {
         if (m_board[c] != dealt[c])
             scrambleEvents.insert({EVENT_OBJECT_NAMECHANGE, c + 1});
-        if (Slides(m_board, c) != Slides(dealt, c))
+        if (NextToBlank(m_board, c) != NextToBlank(dealt, c))
         {
             scrambleEvents.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             scrambleEvents.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
