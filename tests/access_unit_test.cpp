@@ -505,16 +505,17 @@ struct Texts
     const wchar_t* moved;  // tile, row, place
     const wchar_t* dealt;
 };
+// The other texts put their inserts in another order, as a translation may.
 #ifdef VELMOR_OTHER_TEXTS
 const Texts kTexts = {
     L"Velmor grid",
     L"Grid of thirteen",
     L"Empty spot",
-    L"Piece number %d",
-    L"Line %d/%d, spot %d/%d, tip up",
-    L"Line %d/%d, spot %d/%d, tip down",
+    L"Piece number %1!d!",
+    L"Spot %3!d!/%4!d! on line %1!d!/%2!d!, tip up",
+    L"Spot %3!d!/%4!d! on line %1!d!/%2!d!, tip down",
     L"Push",
-    L"Piece %d now on line %d, spot %d",
+    L"Piece %1!d! now on spot %3!d! of line %2!d!",
     L"Fresh grid",
 };
 #else
@@ -522,20 +523,22 @@ const Texts kTexts = {
     L"Board",
     L"Thirteen triangular cells: a row of 3 above two rows of 5",
     L"Blank",
-    L"Tile %d",
-    L"Row %d of %d, place %d of %d, points up",
-    L"Row %d of %d, place %d of %d, points down",
+    L"Tile %1!d!",
+    L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points up",
+    L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points down",
     L"Slide",
-    L"Tile %d moved to row %d, place %d",
+    L"Tile %1!d! moved to row %2!d!, place %3!d!",
     L"A new board was dealt",
 };
 #endif
 
-template <class... Args> std::wstring Format(const wchar_t* format, Args... args)
+// A text with its inserts put in as FormatMessage puts them, which a translation relies on.
+std::wstring Format(const wchar_t* format, std::initializer_list<DWORD_PTR> args)
 {
     wchar_t buf[256];
-    std::swprintf(buf, 256, format, args...);
-    return buf;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, format, 0, 0, buf, 256,
+                                   reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args.begin())));
+    return n ? std::wstring(buf, n) : L"(FormatMessage failed on \"" + std::wstring(format) + L"\")";
 }
 
 using BoardTexts = BoardAccess;
@@ -552,16 +555,16 @@ TEST_F(BoardTexts, EveryTextAReaderHearsFollowsTheStringTable)
     EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, CHILDID_SELF), kTexts.boardPlace);
     EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), kTexts.dealt) << "at the start";
     EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 1), kTexts.blank);
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 5), Format(kTexts.tile, 4));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 1), Format(kTexts.placeUp, 1, 3, 1, 3));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 5), Format(kTexts.placeDown, 2, 3, 2, 5));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, 13), Format(kTexts.placeDown, 3, 3, 5, 5));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 5), Format(kTexts.tile, {4}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 1), Format(kTexts.placeUp, {1, 3, 1, 3}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 5), Format(kTexts.placeDown, {2, 3, 2, 5}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, 13), Format(kTexts.placeDown, {3, 3, 5, 5}));
     EXPECT_EQ(TextOf(board, &IAccessible::get_accDefaultAction, 5), kTexts.slide);
 
     struct Move
     {
-        int cell;        // pressed, next to the blank
-        int row, place;  // of the blank's cell, where the tile goes
+        int cell;              // pressed, next to the blank
+        DWORD_PTR row, place;  // of the blank's cell, where the tile goes
     };
     // From the solved board: tile 4 up into cell 0, then 5, 10 and 11 each into the blank left.
     const Move moves[] = {{4, 1, 1}, {5, 2, 2}, {10, 2, 3}, {11, 3, 3}};
@@ -569,7 +572,8 @@ TEST_F(BoardTexts, EveryTextAReaderHearsFollowsTheStringTable)
     {
         const int tile = m_doc.m_nBoard[k.cell];
         ASSERT_EQ(board->accDoDefaultAction(Child(k.cell + 1)), S_OK) << "cell " << k.cell;
-        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.moved, tile, k.row, k.place))
+        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF),
+                  Format(kTexts.moved, {static_cast<DWORD_PTR>(tile), k.row, k.place}))
             << "after cell " << k.cell;
         EXPECT_EQ(TextOf(board, &IAccessible::get_accName, CHILDID_SELF), kTexts.board) << "after cell " << k.cell;
         EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, k.cell + 1), L"") << "cell " << k.cell << " has a value";
@@ -778,11 +782,11 @@ TEST(BoardStrings, TheAccessibleTextsAreRowsOfTheStringTable)
         {IDS_ACC_BOARD, L"Board"},
         {IDS_ACC_BOARD_PLACE, L"Thirteen triangular cells: a row of 3 above two rows of 5"},
         {IDS_ACC_BLANK, L"Blank"},
-        {IDS_ACC_TILE, L"Tile %d"},
-        {IDS_ACC_PLACE_UP, L"Row %d of %d, place %d of %d, points up"},
-        {IDS_ACC_PLACE_DOWN, L"Row %d of %d, place %d of %d, points down"},
+        {IDS_ACC_TILE, L"Tile %1!d!"},
+        {IDS_ACC_PLACE_UP, L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points up"},
+        {IDS_ACC_PLACE_DOWN, L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points down"},
         {IDS_ACC_SLIDE, L"Slide"},
-        {IDS_ACC_MOVED, L"Tile %d moved to row %d, place %d"},
+        {IDS_ACC_MOVED, L"Tile %1!d! moved to row %2!d!, place %3!d!"},
         {IDS_ACC_DEALT, L"A new board was dealt"},
     };
     for (const wchar_t* exe : {VELMOR_EXE_PATH, VELMOR_EXE32_PATH})

@@ -5,6 +5,9 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
 #include "BoardLayout.h"
@@ -72,6 +75,24 @@ constexpr int kRowFirst[kRowCount] = {0, 3, 8};
 constexpr int kRowLength[kRowCount] = {3, 5, 5};
 
 int RowOf(int nCell) { return nCell < kRowFirst[1] ? 0 : nCell < kRowFirst[2] ? 1 : 2; }
+
+// A text of the string table with its numbers put in as FormatMessage's inserts, %1!d! and on,
+// which a translation may put in another order.
+std::wstring FormatText(UINT nID, std::initializer_list<int> args)
+{
+    // "FormatMessage function": with FORMAT_MESSAGE_ARGUMENT_ARRAY the inserts are an array of
+    // values, each DWORD_PTR wide, rather than a va_list.
+    DWORD_PTR values[4] = {};
+    int i = 0;
+    for (int n : args)
+        if (i < 4)
+            values[i++] = static_cast<DWORD_PTR>(n);
+    wchar_t sz[1024];
+    const DWORD nLength =
+        FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AfxLoadString(nID).c_str(), 0, 0, sz,
+                       ARRAYSIZE(sz), reinterpret_cast<va_list*>(values));
+    return std::wstring(sz, nLength);
+}
 
 // The cell that accNavigate reaches from nCell in one of the directions between siblings, or -1.
 int NavigateFrom(int nCell, long nDir)
@@ -206,7 +227,7 @@ public:
         if (nCell < 0)
             return String(IDS_ACC_BOARD, pszName);
         int nTile = View()->GetDocument()->m_nBoard[nCell];
-        return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Formatted(pszName, IDS_ACC_TILE, nTile);
+        return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Bstr(FormatText(IDS_ACC_TILE, {nTile}).c_str(), pszName);
     }
     // The board's value is what its last change did, "Tile 7 moved to row 2, place 3", or that
     // a new board was dealt: readers speak the value of the object with the focus when it
@@ -222,7 +243,7 @@ public:
         if (!View()->LastMove(&nTile, &nTo))
             return String(IDS_ACC_DEALT, pszValue);
         const int nRow = RowOf(nTo);
-        return Formatted(pszValue, IDS_ACC_MOVED, nTile, nRow + 1, nTo - kRowFirst[nRow] + 1);
+        return Bstr(FormatText(IDS_ACC_MOVED, {nTile, nRow + 1, nTo - kRowFirst[nRow] + 1}).c_str(), pszValue);
     }
     // Where a cell lies, "Row 2 of 3, place 4 of 5, points down", for the readers that speak an
     // object's description through Active Accessibility itself.
@@ -478,14 +499,6 @@ private:
     // A text of the string table, loaded as the program's other texts are.
     static HRESULT String(UINT nID, BSTR* pbstr) { return Bstr(AfxLoadString(nID).c_str(), pbstr); }
 
-    // A text of the string table with its numbers put in.
-    template <class... Args> static HRESULT Formatted(BSTR* pbstr, UINT nID, Args... args)
-    {
-        wchar_t sz[1025];  // wsprintfW writes at most 1024 characters and the terminator
-        wsprintfW(sz, AfxLoadString(nID).c_str(), args...);
-        return Bstr(sz, pbstr);
-    }
-
     // Where a cell lies, or what the board is.
     HRESULT Place(const VARIANT& varChild, BSTR* pbstr) const
     {
@@ -494,9 +507,10 @@ private:
             return hr;
         if (nCell < 0)
             return String(IDS_ACC_BOARD_PLACE, pbstr);
-        int nRow = RowOf(nCell);
-        return Formatted(pbstr, CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP, nRow + 1, kRowCount,
-                         nCell - kRowFirst[nRow] + 1, kRowLength[nRow]);
+        const int nRow = RowOf(nCell);
+        const std::wstring place = FormatText(CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP,
+                                              {nRow + 1, kRowCount, nCell - kRowFirst[nRow] + 1, kRowLength[nRow]});
+        return Bstr(place.c_str(), pbstr);
     }
 
     // A text property that neither the board nor its cells have.
