@@ -1,8 +1,8 @@
-// The board's Active Accessibility objects. oleacc.dll and the COM libraries are loaded on
-// the first request, so a player who uses no assistive technology never loads them.
+// The board's Active Accessibility objects and UI Automation's notifications. oleacc.dll and
+// the COM libraries are loaded on the first request, and uiautomationcore.dll on the first
+// announcement after it, so a player who uses no assistive technology never loads them.
 #include "BoardAccessible.h"
 
-#include <ole2.h>
 #include <oleacc.h>
 
 #include <initializer_list>
@@ -19,6 +19,7 @@ using afx::SystemFunction;
 using PfnLresultFromObject = decltype(&LresultFromObject);
 using PfnAccessibleObjectFromWindow = decltype(&AccessibleObjectFromWindow);
 using PfnSysAllocString = decltype(&SysAllocString);
+using PfnSysFreeString = decltype(&SysFreeString);
 using PfnCoInitializeEx = decltype(&CoInitializeEx);
 
 struct COleFunctions
@@ -26,6 +27,7 @@ struct COleFunctions
     PfnLresultFromObject pfnLresultFromObject = nullptr;
     PfnAccessibleObjectFromWindow pfnAccessibleObjectFromWindow = nullptr;
     PfnSysAllocString pfnSysAllocString = nullptr;
+    PfnSysFreeString pfnSysFreeString = nullptr;
     BOOL bReady = FALSE;
 };
 
@@ -55,8 +57,11 @@ const COleFunctions& OleFunctions()
         f.pfnLresultFromObject = SystemFunction<PfnLresultFromObject>(hOleAcc, "LresultFromObject");
         f.pfnAccessibleObjectFromWindow =
             SystemFunction<PfnAccessibleObjectFromWindow>(hOleAcc, "AccessibleObjectFromWindow");
-        f.pfnSysAllocString = SystemFunction<PfnSysAllocString>(SystemLibrary(L"oleaut32.dll"), "SysAllocString");
-        if (!pfnCoInitializeEx || !f.pfnLresultFromObject || !f.pfnAccessibleObjectFromWindow || !f.pfnSysAllocString)
+        HMODULE hOleAut = SystemLibrary(L"oleaut32.dll");
+        f.pfnSysAllocString = SystemFunction<PfnSysAllocString>(hOleAut, "SysAllocString");
+        f.pfnSysFreeString = SystemFunction<PfnSysFreeString>(hOleAut, "SysFreeString");
+        if (!pfnCoInitializeEx || !f.pfnLresultFromObject || !f.pfnAccessibleObjectFromWindow || !f.pfnSysAllocString ||
+            !f.pfnSysFreeString)
             return f;
         // Already initialised in another model (a host that embeds the view) serves as well.
         HRESULT hr = pfnCoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -92,6 +97,13 @@ std::wstring FormatText(UINT nID, std::initializer_list<int> args)
         FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AfxLoadString(nID).c_str(), 0, 0, sz,
                        ARRAYSIZE(sz), reinterpret_cast<va_list*>(values));
     return std::wstring(sz, nLength);
+}
+
+// The board's value: where its blank lies, "Blank at row 2, place 3".
+std::wstring BlankText(int nBlank)
+{
+    const int nRow = RowOf(nBlank);
+    return FormatText(IDS_ACC_BLANK_AT, {nRow + 1, nBlank - kRowFirst[nRow] + 1});
 }
 
 // The cell that accNavigate reaches from nCell in one of the directions between siblings, or -1.
@@ -229,9 +241,11 @@ public:
         int nTile = View()->GetDocument()->m_nBoard[nCell];
         return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Bstr(FormatText(IDS_ACC_TILE, {nTile}).c_str(), pszName);
     }
-    // The board's value is what its last change did, "Tile 7 moved to row 2, place 3", or that
-    // a new board was dealt: readers speak the value of the object with the focus when it
-    // changes, and the board has the focus while its cells change. The cells have none.
+    // The board's value is the board as it is now, where its blank lies: "IAccessible::
+    // get_accValue" asks for the object's current value, and a reader speaks it whenever the
+    // focus comes to the board, so a record of the last change would be told again as news.
+    // It holds nothing that tells whether the picture is whole: the game announces no win. The
+    // cells have none.
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT varChild, BSTR* pszValue) override
     {
         int nCell;
@@ -239,11 +253,7 @@ public:
             return hr;
         if (nCell >= 0)
             return DISP_E_MEMBERNOTFOUND;
-        int nTile, nTo;
-        if (!View()->LastMove(&nTile, &nTo))
-            return String(IDS_ACC_DEALT, pszValue);
-        const int nRow = RowOf(nTo);
-        return Bstr(FormatText(IDS_ACC_MOVED, {nTile, nRow + 1, nTo - kRowFirst[nRow] + 1}).c_str(), pszValue);
+        return Bstr(BlankText(View()->GetDocument()->m_nBlank).c_str(), pszValue);
     }
     // Where a cell lies, "Row 2 of 3, place 4 of 5, points down", for the readers that speak an
     // object's description through Active Accessibility itself.
@@ -542,7 +552,142 @@ POINT CellsOrigin(const CBoardPlace& place)
     return POINT{FromBoardUnits(c.x + g_nCellX[0], place.nDpi), FromBoardUnits(c.y + g_nCellY[0], place.nDpi)};
 }
 
+// NotificationKind_ActionCompleted and NotificationProcessing_MostRecent, which these headers
+// lack: a move or a deal is an action done, and the newest supersedes one not yet spoken.
+constexpr int kUiaActionCompleted = 2;
+constexpr int kUiaMostRecent = 3;
+// "UiaRaiseNotificationEvent function": an activity ID is not localised, so these stay here.
+constexpr wchar_t kMoveActivity[] = L"Velmor.Move";
+constexpr wchar_t kDealActivity[] = L"Velmor.Deal";
+
+const CUiaFunctions* g_pUiaFunctions = nullptr;
+
+// Loaded once, on the first announcement; where either function is missing the library is let
+// go again and nothing is announced.
+const CUiaFunctions& SystemUiaFunctions()
+{
+    static const CUiaFunctions fns = [] {
+        CUiaFunctions f;
+        HMODULE hModule = SystemLibrary(L"uiautomationcore.dll");
+        f.pfnHostProviderFromHwnd =
+            SystemFunction<decltype(f.pfnHostProviderFromHwnd)>(hModule, "UiaHostProviderFromHwnd");
+        f.pfnRaiseNotificationEvent =
+            SystemFunction<decltype(f.pfnRaiseNotificationEvent)>(hModule, "UiaRaiseNotificationEvent");
+        if (f.pfnHostProviderFromHwnd && f.pfnRaiseNotificationEvent)
+            return f;
+        if (hModule)
+            FreeLibrary(hModule);
+        return CUiaFunctions{};
+    }();
+    return fns;
+}
+
+// The board view as the node of UI Automation's events, with the view's window as its host and
+// no properties or patterns of its own, so that the element is the one the system already
+// makes of the view. "UiaHostProviderFromHwnd function": the host provider itself cannot raise
+// events; a provider of our own must. It holds only the window handle and the host function,
+// so UI Automation may keep it after the view has gone, and any thread may call it.
+class CViewProvider final : public IRawElementProviderSimple
+{
+public:
+    CViewProvider(HWND hView, decltype(CUiaFunctions::pfnHostProviderFromHwnd) pfnHost)
+        : m_hView(hView), m_pfnHost(pfnHost)
+    {}
+    CViewProvider(const CViewProvider&) = delete;
+    CViewProvider& operator=(const CViewProvider&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IRawElementProviderSimple))
+        {
+            *ppv = static_cast<IRawElementProviderSimple*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        LONG cRef = InterlockedDecrement(&m_cRef);
+        if (cRef == 0)
+            delete this;
+        return static_cast<ULONG>(cRef);
+    }
+
+    // In this process, for every client: "IRawElementProviderSimple::get_ProviderOptions".
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = nullptr;
+        return S_OK;
+    }
+    // VT_EMPTY: none of its own, so the host's element answers.
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT* pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        pRetVal->vt = VT_EMPTY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = nullptr;
+        return m_pfnHost(m_hView, pRetVal);
+    }
+
+private:
+    ~CViewProvider() = default;
+
+    LONG m_cRef = 1;
+    HWND m_hView;
+    decltype(CUiaFunctions::pfnHostProviderFromHwnd) m_pfnHost;
+};
+
+// The change itself, told to UI Automation clients where the system has notifications: the
+// value tells the board as it is, and this what just happened to it.
+void Announce(HWND hView, const std::wstring& text, const wchar_t* pszActivity)
+{
+    const CUiaFunctions& fns = g_pUiaFunctions ? *g_pUiaFunctions : SystemUiaFunctions();
+    if (!fns.pfnHostProviderFromHwnd || !fns.pfnRaiseNotificationEvent)
+        return;
+    const COleFunctions& ole = OleFunctions();
+    BSTR bstrText = ole.pfnSysAllocString(text.c_str());
+    BSTR bstrActivity = ole.pfnSysAllocString(pszActivity);
+    if (bstrText && bstrActivity)
+    {
+        auto* pProvider = new CViewProvider(hView, fns.pfnHostProviderFromHwnd);
+        fns.pfnRaiseNotificationEvent(pProvider, kUiaActionCompleted, kUiaMostRecent, bstrText, bstrActivity);
+        pProvider->Release();
+    }
+    ole.pfnSysFreeString(bstrText);
+    ole.pfnSysFreeString(bstrActivity);
+}
+
+int BlankOf(const CBoardSnapshot& snap)
+{
+    for (int cell = 0; cell < kCellCount; ++cell)
+        if (snap.nTile[cell] == 0)
+            return cell;
+    return -1;
+}
+
 }  // namespace
+
+void UseUiaFunctions(const CUiaFunctions* pFunctions) { g_pUiaFunctions = pFunctions; }
 
 CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bFrameMinimised)
 {
@@ -583,9 +728,24 @@ void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSn
     }
     if (bOffscreenChanged)
         NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
-    // Last, so that a reader that speaks the new value finds the cells already changed.
-    if (change != BoardChange::FrameState)
+    // Last, so that a reader that speaks the new value finds the cells already changed; and only
+    // where the value did change ("an object's Value property has changed"): a deal leaves the
+    // blank at home, so a second deal in a row leaves the value as it was.
+    const int nBlankBefore = BlankOf(before);
+    if (nBlankBefore != BlankOf(after))
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
+    if (change == BoardChange::Move && nBlankBefore >= 0)
+    {
+        // The tile now lies in the cell the blank left.
+        const int nRow = RowOf(nBlankBefore);
+        Announce(hView,
+                 FormatText(IDS_ACC_MOVED, {after.nTile[nBlankBefore], nRow + 1, nBlankBefore - kRowFirst[nRow] + 1}),
+                 kMoveActivity);
+    }
+    else if (change == BoardChange::Deal)
+    {
+        Announce(hView, AfxLoadString(IDS_ACC_DEALT).c_str(), kDealActivity);
+    }
 }
 
 void NotifyBoardPainted(HWND hView, SIZE client, UINT nDpi)

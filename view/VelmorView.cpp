@@ -94,13 +94,6 @@ BOOL CVelmorView::FrameEnabled() const { return ::IsWindowEnabled(::GetAncestor(
 
 BOOL CVelmorView::FrameMinimised() const { return ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)); }
 
-BOOL CVelmorView::LastMove(int* pnTile, int* pnCell) const
-{
-    *pnTile = m_nMovedTile;
-    *pnCell = m_nMovedTo;
-    return m_nMovedTile != 0;
-}
-
 BOOL CVelmorView::SlideTile(int nCell)
 {
     CVelmorDoc* pDoc = GetDocument();
@@ -108,7 +101,6 @@ BOOL CVelmorView::SlideTile(int nCell)
         return FALSE;
     const BOOL bEnabled = FrameEnabled(), bMinimised = FrameMinimised();
     CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bMinimised);
-    const int nTo = pDoc->m_nBlank;
     if (!pDoc->MoveTile(nCell))
         return FALSE;
     UpdateWindow();
@@ -116,8 +108,6 @@ BOOL CVelmorView::SlideTile(int nCell)
     // MoveTile leaves the blank's cell to its caller: the blank is where the tile was. Storing
     // it after the repaint request is safe, as that paint comes from the message loop later.
     pDoc->m_nBlank = nCell;
-    m_nMovedTile = pDoc->m_nBoard[nTo];
-    m_nMovedTo = nTo;
     NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bMinimised), BoardChange::Move);
     return TRUE;
 }
@@ -132,8 +122,6 @@ void CVelmorView::OnScramble()
     pDoc->Scramble();
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
-    m_nMovedTile = 0;
-    m_nMovedTo = -1;
     NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bMinimised), BoardChange::Deal);
 }
 

@@ -38,9 +38,6 @@ public:
     BOOL FrameEnabled() const;
     // Whether the frame is minimised now, which takes the board off the screen.
     BOOL FrameMinimised() const;
-    // The last change of the board: TRUE with the tile that slid and the cell it slid into,
-    // FALSE when the board was dealt since (as it is at the start).
-    BOOL LastMove(int* pnTile, int* pnCell) const;
 
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
@@ -50,9 +47,6 @@ public:
 private:
     void OnFrameStateChanged();
 
-    // What the last move was; tile 0 while the last change was a deal.
-    int m_nMovedTile = 0;
-    int m_nMovedTo = -1;
     // The frame's state as clients were last told it.
     BOOL m_bToldEnabled = TRUE;
     BOOL m_bToldMinimised = FALSE;
