@@ -82,10 +82,12 @@ LRESULT CMainFrame::OnEnable(WPARAM, LPARAM)
     return 0;
 }
 
+// Through the view base's update, with a hint that another kind of view would pass to
+// CView's own (a repaint) rather than act on.
 void CMainFrame::BoardStateChanged()
 {
-    if (m_pViewActive && m_pViewActive->IsKindOf(&CVelmorView::runtimeClass))
-        static_cast<CVelmorView*>(m_pViewActive)->OnFrameStateChanged();
+    if (m_pViewActive)
+        m_pViewActive->OnUpdate(nullptr, CVelmorView::kHintFrameState, nullptr);
 }
 
 void CMainFrame::OnInstructions() { MessageBox(kInstructionsText, kInstructionsCaption, MB_OK); }

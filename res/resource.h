@@ -53,6 +53,7 @@
 #define IDS_ACC_SLIDE       1030
 #define IDS_ACC_MOVED       1031
 #define IDS_ACC_DEALT       1032
+#define IDS_ACC_BLANK_AT    1033
 
 // Commands
 #define ID_SCRAMBLE     32771

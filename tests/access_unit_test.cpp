@@ -1,8 +1,10 @@
 // The view's answer to assistive technology, inside one process: which object IDs it takes,
 // that a default action is a press, the board's focus, the unused IDispatch methods, the
 // location events once a moved board is drawn (by hand and after a real change of the
-// system's fonts), the board's value after each move, a board blocked by a modal box or
-// minimised, that a held board fails once its view has gone, the mapping of units back to the
+// system's fonts), the board's value after each move and deal and when it raises a value
+// change, the announcements through a stand-in for UI Automation's notifications, a board
+// blocked by a modal box or minimised, that a held board fails once its view has gone, the
+// mapping of units back to the
 // screen's pixels that places each cell's square, the cells drawn above and below each other,
 // and the accessible texts, which follow the string table the program is built with (a
 // second build of these tests, with other texts, runs the BoardTexts suite).
@@ -11,6 +13,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <oleacc.h>
+#include <uiautomationcore.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -22,6 +25,7 @@
 #include "../app/MainFrm.h"
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
+#include "../view/BoardAccessible.h"
 #include "../view/BoardLayout.h"
 #include "../view/VelmorView.h"
 #include "narrow.h"
@@ -504,94 +508,187 @@ struct Texts
     const wchar_t* slide;
     const wchar_t* moved;  // tile, row, place
     const wchar_t* dealt;
+    const wchar_t* blankAt;  // row, place
 };
+// The other texts put their inserts in another order, as a translation may.
 #ifdef VELMOR_OTHER_TEXTS
 const Texts kTexts = {
     L"Velmor grid",
     L"Grid of thirteen",
     L"Empty spot",
-    L"Piece number %d",
-    L"Line %d/%d, spot %d/%d, tip up",
-    L"Line %d/%d, spot %d/%d, tip down",
+    L"Piece number %1!d!",
+    L"Spot %3!d!/%4!d! on line %1!d!/%2!d!, tip up",
+    L"Spot %3!d!/%4!d! on line %1!d!/%2!d!, tip down",
     L"Push",
-    L"Piece %d now on line %d, spot %d",
+    L"Piece %1!d! now on spot %3!d! of line %2!d!",
     L"Fresh grid",
+    L"Gap on spot %2!d! of line %1!d!",
 };
 #else
 const Texts kTexts = {
     L"Board",
     L"Thirteen triangular cells: a row of 3 above two rows of 5",
     L"Blank",
-    L"Tile %d",
-    L"Row %d of %d, place %d of %d, points up",
-    L"Row %d of %d, place %d of %d, points down",
+    L"Tile %1!d!",
+    L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points up",
+    L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points down",
     L"Slide",
-    L"Tile %d moved to row %d, place %d",
+    L"Tile %1!d! moved to row %2!d!, place %3!d!",
     L"A new board was dealt",
+    L"Blank at row %1!d!, place %2!d!",
 };
 #endif
 
-template <class... Args> std::wstring Format(const wchar_t* format, Args... args)
+// A text with its inserts put in as FormatMessage puts them, which a translation relies on.
+std::wstring Format(const wchar_t* format, std::initializer_list<DWORD_PTR> args)
 {
     wchar_t buf[256];
-    std::swprintf(buf, 256, format, args...);
-    return buf;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, format, 0, 0, buf, 256,
+                                   reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args.begin())));
+    return n ? std::wstring(buf, n) : L"(FormatMessage failed on \"" + std::wstring(format) + L"\")";
 }
 
 using BoardTexts = BoardAccess;
 
+// A stand-in for uiautomationcore.dll's two functions, which Wine 8's lacks one of: what each
+// notification was raised with, and what the provider it was given answers. It keeps every
+// provider, as UI Automation does until its handlers are done ("UiaRaiseAutomationEvent
+// function"), until the test lets it go.
+struct Raised
+{
+    int kind;
+    int processing;
+    std::wstring text;
+    std::wstring activity;
+    ProviderOptions options;
+    HRESULT hostResult;    // of the provider's get_HostRawElementProvider
+    VARTYPE propertyType;  // of its answer for the name
+};
+std::vector<Raised> g_raised;
+std::vector<IRawElementProviderSimple*> g_kept;
+std::vector<HWND> g_hostsAsked;
+HRESULT g_raiseResult = S_OK;
+constexpr HRESULT kNoHost = E_NOTIMPL;
+
+HRESULT WINAPI StandInHost(HWND hwnd, IRawElementProviderSimple** ppProvider)
+{
+    g_hostsAsked.push_back(hwnd);
+    *ppProvider = nullptr;
+    return kNoHost;
+}
+
+std::wstring Text(BSTR s) { return s ? std::wstring(s, SysStringLen(s)) : L"(null)"; }
+
+HRESULT WINAPI StandInRaise(IRawElementProviderSimple* provider, int kind, int processing, BSTR text, BSTR activity)
+{
+    Raised r{kind, processing, Text(text), Text(activity), ProviderOptions{}, S_OK, VT_ILLEGAL};
+    provider->get_ProviderOptions(&r.options);
+    IRawElementProviderSimple* host = provider;  // anything but what the call must give
+    r.hostResult = provider->get_HostRawElementProvider(&host);
+    EXPECT_EQ(host, nullptr) << "get_HostRawElementProvider left its out parameter";
+    VARIANT v;
+    v.vt = VT_I4;
+    provider->GetPropertyValue(30005, &v);  // UIA_NamePropertyId
+    r.propertyType = v.vt;
+    provider->AddRef();
+    g_kept.push_back(provider);
+    g_raised.push_back(r);
+    return g_raiseResult;
+}
+
+// The stand-in in place for the test's life, and what it kept let go at its end: each kept
+// provider must then be released for the last time, or the board kept a reference of its own.
+class UiaStandIn
+{
+public:
+    explicit UiaStandIn(CUiaFunctions fns) : m_fns(fns)
+    {
+        g_raised.clear();
+        g_hostsAsked.clear();
+        g_raiseResult = S_OK;
+        UseUiaFunctions(&m_fns);
+    }
+    ~UiaStandIn()
+    {
+        UseUiaFunctions(nullptr);
+        for (IRawElementProviderSimple* p : g_kept)
+            EXPECT_EQ(p->Release(), 0u) << "the board kept its own reference to a provider";
+        g_kept.clear();
+    }
+    UiaStandIn(const UiaStandIn&) = delete;
+    UiaStandIn& operator=(const UiaStandIn&) = delete;
+
+private:
+    CUiaFunctions m_fns;
+};
+
 // Everything a reader hears of the board, on the solved board and after a walk of moves into
-// every row: its name and what it is, each cell's name, place and action, and the board's
-// value, which tells what the last move did, and that a board was dealt, at the start and
-// after Scramble. The name stays the same throughout.
+// every row: its name and what it is, each cell's name, place and action, the board's value,
+// which tells where the blank lies now, at the start, after each move and after Scramble, and
+// what each move or deal announces through UI Automation. The name stays the same throughout.
 TEST_F(BoardTexts, EveryTextAReaderHearsFollowsTheStringTable)
 {
     IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
     ASSERT_NE(board, nullptr);
+    UiaStandIn standIn(CUiaFunctions{&StandInHost, &StandInRaise});
     EXPECT_EQ(TextOf(board, &IAccessible::get_accName, CHILDID_SELF), kTexts.board);
     EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, CHILDID_SELF), kTexts.boardPlace);
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), kTexts.dealt) << "at the start";
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.blankAt, {1, 1}))
+        << "at the start";
     EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 1), kTexts.blank);
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 5), Format(kTexts.tile, 4));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 1), Format(kTexts.placeUp, 1, 3, 1, 3));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 5), Format(kTexts.placeDown, 2, 3, 2, 5));
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, 13), Format(kTexts.placeDown, 3, 3, 5, 5));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accName, 5), Format(kTexts.tile, {4}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 1), Format(kTexts.placeUp, {1, 3, 1, 3}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accDescription, 5), Format(kTexts.placeDown, {2, 3, 2, 5}));
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accHelp, 13), Format(kTexts.placeDown, {3, 3, 5, 5}));
     EXPECT_EQ(TextOf(board, &IAccessible::get_accDefaultAction, 5), kTexts.slide);
 
     struct Move
     {
-        int cell;        // pressed, next to the blank
-        int row, place;  // of the blank's cell, where the tile goes
+        int cell;                  // pressed, next to the blank, where the blank goes
+        DWORD_PTR row, place;      // of the cell pressed
+        DWORD_PTR toRow, toPlace;  // of the blank's cell, where the tile goes
     };
     // From the solved board: tile 4 up into cell 0, then 5, 10 and 11 each into the blank left.
-    const Move moves[] = {{4, 1, 1}, {5, 2, 2}, {10, 2, 3}, {11, 3, 3}};
+    const Move moves[] = {{4, 2, 2, 1, 1}, {5, 2, 3, 2, 2}, {10, 3, 3, 2, 3}, {11, 3, 4, 3, 3}};
     for (const Move& k : moves)
     {
         const int tile = m_doc.m_nBoard[k.cell];
+        g_raised.clear();
         ASSERT_EQ(board->accDoDefaultAction(Child(k.cell + 1)), S_OK) << "cell " << k.cell;
-        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.moved, tile, k.row, k.place))
+        EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.blankAt, {k.row, k.place}))
             << "after cell " << k.cell;
         EXPECT_EQ(TextOf(board, &IAccessible::get_accName, CHILDID_SELF), kTexts.board) << "after cell " << k.cell;
         EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, k.cell + 1), L"") << "cell " << k.cell << " has a value";
+        ASSERT_EQ(g_raised.size(), 1u) << "announcements of the move of cell " << k.cell;
+        EXPECT_EQ(g_raised[0].text, Format(kTexts.moved, {static_cast<DWORD_PTR>(tile), k.toRow, k.toPlace}))
+            << "cell " << k.cell;
     }
+    g_raised.clear();
     SendMessageW(m_view->m_hWnd, WM_COMMAND, ID_SCRAMBLE, 0);
-    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), kTexts.dealt) << "after Scramble";
+    EXPECT_EQ(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF), Format(kTexts.blankAt, {1, 1}))
+        << "after Scramble";
+    ASSERT_EQ(g_raised.size(), 1u) << "announcements of the deal";
+    EXPECT_EQ(g_raised[0].text, kTexts.dealt);
     board->Release();
 }
 
-// A move and a deal end with a value change of the board, after the events of its cells, so
-// that a reader speaking the value finds the cells changed; nothing else is raised.
-TEST_F(BoardAccess, AMoveOrADealEndsWithAValueChangeOfTheBoard)
+// The value is the blank's place, so a move changes it once and raises one value change, after
+// the events of the cells, so that a reader speaking it finds the cells changed. A deal puts
+// the blank at home: from a blank elsewhere the value changes once, and a second deal in a row
+// leaves it as it was, which no value change may claim otherwise ("an object's Value property
+// has changed").
+TEST_F(BoardAccess, AValueChangeComesOnlyWhereTheBlanksPlaceChanged)
 {
     IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
     ASSERT_NE(board, nullptr);
     const HWND view = m_view->m_hWnd;
     EventLog log(GetParent(view), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
     ASSERT_TRUE(log.Hooked());
+    const SeenEvent valueChange{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF};
     ASSERT_EQ(board->accDoDefaultAction(Child(2)), S_OK) << "cell 1, next to the blank in cell 0";
     const std::vector<SeenEvent> moved = log.Take();
     ASSERT_FALSE(moved.empty());
-    EXPECT_EQ(moved.back(), (SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF})) << "last:" << Show(moved);
+    EXPECT_EQ(moved.back(), valueChange) << "last:" << Show(moved);
     // Cells 0 and 1 swap tiles; the blank in cell 1 lets cell 2 slide and stops cell 4.
     const std::vector<SeenEvent> expected = Sorted({
         {EVENT_OBJECT_NAMECHANGE, view, 1},
@@ -604,16 +701,99 @@ TEST_F(BoardAccess, AMoveOrADealEndsWithAValueChangeOfTheBoard)
         {EVENT_OBJECT_DEFACTIONCHANGE, view, 3},
         {EVENT_OBJECT_STATECHANGE, view, 5},
         {EVENT_OBJECT_DEFACTIONCHANGE, view, 5},
-        {EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF},
+        valueChange,
     });
     EXPECT_EQ(Sorted(moved), expected) << "got" << Show(moved);
 
-    SendMessageW(view, WM_COMMAND, ID_SCRAMBLE, 0);
-    const std::vector<SeenEvent> dealt = log.Take();
-    ASSERT_FALSE(dealt.empty());
-    EXPECT_EQ(dealt.front(), (SeenEvent{EVENT_OBJECT_REORDER, view, CHILDID_SELF})) << "first:" << Show(dealt);
-    EXPECT_EQ(dealt.back(), (SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF})) << "last:" << Show(dealt);
-    EXPECT_EQ(std::count(dealt.begin(), dealt.end(), SeenEvent{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF}), 1);
+    struct Deal
+    {
+        const char* what;
+        long valueChanges;
+    };
+    const Deal deals[] = {{"a deal with the blank in cell 1", 1}, {"a second deal in a row", 0}};
+    for (const Deal& k : deals)
+    {
+        const std::wstring before = TextOf(board, &IAccessible::get_accValue, CHILDID_SELF);
+        SendMessageW(view, WM_COMMAND, ID_SCRAMBLE, 0);
+        const std::vector<SeenEvent> dealt = log.Take();
+        ASSERT_FALSE(dealt.empty()) << k.what;
+        EXPECT_EQ(dealt.front(), (SeenEvent{EVENT_OBJECT_REORDER, view, CHILDID_SELF}))
+            << k.what << ", first:" << Show(dealt);
+        EXPECT_EQ(std::count(dealt.begin(), dealt.end(), valueChange), k.valueChanges)
+            << k.what << ": the value went from \"" << Narrow(before) << "\" to \""
+            << Narrow(TextOf(board, &IAccessible::get_accValue, CHILDID_SELF)) << "\"; got" << Show(dealt);
+        if (k.valueChanges)
+        {
+            EXPECT_EQ(dealt.back(), valueChange) << k.what << ", last:" << Show(dealt);
+        }
+    }
+    board->Release();
+}
+
+// Where the system has UI Automation's notifications, each move and deal is announced through
+// them, on a provider of the board's own whose host is the view's window ("UiaHostProviderFrom
+// Hwnd function": the host provider itself cannot raise events), as an action completed whose
+// newest announcement supersedes the rest; the value change stays for older readers. Where
+// either function is missing nothing is asked of the other, and a failed raise leaks nothing.
+TEST_F(BoardAccess, MovesAndDealsAreAnnouncedWhereTheSystemHasNotifications)
+{
+    IAccessible* board = BoardFor(static_cast<LPARAM>(OBJID_CLIENT));
+    ASSERT_NE(board, nullptr);
+    const HWND view = m_view->m_hWnd;
+    // "NotificationKind enumeration" and "NotificationProcessing enumeration".
+    constexpr int kActionCompleted = 2, kMostRecent = 3;
+    struct Case
+    {
+        const char* what;
+        CUiaFunctions fns;
+        HRESULT raiseResult;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"both functions", {&StandInHost, &StandInRaise}, S_OK, true},
+        {"a raise that fails", {&StandInHost, &StandInRaise}, E_FAIL, true},
+        {"no UiaRaiseNotificationEvent, as before Windows 10 1709", {&StandInHost, nullptr}, S_OK, false},
+        {"no UiaHostProviderFromHwnd", {nullptr, &StandInRaise}, S_OK, false},
+    };
+    EventLog log(GetParent(view), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
+    ASSERT_TRUE(log.Hooked());
+    const SeenEvent valueChange{EVENT_OBJECT_VALUECHANGE, view, CHILDID_SELF};
+    for (const Case& k : cases)
+    {
+        UiaStandIn standIn(k.fns);
+        g_raiseResult = k.raiseResult;
+        const int blank = m_doc.m_nBlank;
+        const int cell = blank == 0 ? 1 : 0;  // cells 0 and 1 share an edge
+        const int tile = m_doc.m_nBoard[cell];
+        ASSERT_EQ(board->accDoDefaultAction(Child(cell + 1)), S_OK) << k.what << ": cell " << cell;
+        const std::vector<SeenEvent> moved = log.Take();
+        EXPECT_EQ(std::count(moved.begin(), moved.end(), valueChange), 1) << k.what << ": got" << Show(moved);
+        SendMessageW(view, WM_COMMAND, ID_SCRAMBLE, 0);
+        log.Take();
+        if (!k.announced)
+        {
+            EXPECT_EQ(g_raised.size(), 0u) << k.what;
+            EXPECT_EQ(g_hostsAsked.size(), 0u) << k.what << ": the host provider was asked for";
+            continue;
+        }
+        ASSERT_EQ(g_raised.size(), 2u) << k.what << ": a move and a deal";
+        const std::wstring texts[] = {
+            Format(kTexts.moved, {static_cast<DWORD_PTR>(tile), 1, static_cast<DWORD_PTR>(blank + 1)}), kTexts.dealt};
+        const wchar_t* const activities[] = {L"Velmor.Move", L"Velmor.Deal"};
+        for (int i = 0; i < 2; ++i)
+        {
+            const Raised& r = g_raised[static_cast<std::size_t>(i)];
+            const std::string what = std::string(k.what) + (i == 0 ? ", the move" : ", the deal");
+            EXPECT_EQ(r.kind, kActionCompleted) << what;
+            EXPECT_EQ(r.processing, kMostRecent) << what;
+            EXPECT_EQ(r.text, texts[i]) << what;
+            EXPECT_EQ(r.activity, activities[i]) << what;
+            EXPECT_EQ(r.options, ProviderOptions_ServerSideProvider) << what;
+            EXPECT_EQ(r.hostResult, kNoHost) << what << ": the host provider's answer was not passed on";
+            EXPECT_EQ(r.propertyType, VT_EMPTY) << what << ": the provider answers a property of its own";
+        }
+        EXPECT_EQ(g_hostsAsked, std::vector<HWND>(2, view)) << k.what << ": the host asked for another window";
+    }
     board->Release();
 }
 
@@ -672,6 +852,7 @@ TEST_F(BoardInFrame, WhileAModalBoxBlocksTheFrameNoCellOffersItsAction)
 {
     EventLog log(m_hFrame, EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
     ASSERT_TRUE(log.Hooked());
+    UiaStandIn standIn(CUiaFunctions{&StandInHost, &StandInRaise});
     const std::vector<int> nextToBlank{1, 4};  // the blank is in cell 0
     auto adjacent = [&](int cell) { return std::count(nextToBlank.begin(), nextToBlank.end(), cell) > 0; };
     ExpectCells(adjacent, true, "before");
@@ -687,6 +868,7 @@ TEST_F(BoardInFrame, WhileAModalBoxBlocksTheFrameNoCellOffersItsAction)
     ExpectCells(adjacent, true, "the frame enabled again");
     got = log.Take();
     EXPECT_EQ(Sorted(got), CellEvents(m_view, nextToBlank, true, false)) << "got" << Show(got);
+    EXPECT_EQ(g_raised.size(), 0u) << "the frame's state was announced as a move or a deal";
     EXPECT_EQ(m_board->accDoDefaultAction(Child(2)), S_OK);
 }
 
@@ -778,12 +960,13 @@ TEST(BoardStrings, TheAccessibleTextsAreRowsOfTheStringTable)
         {IDS_ACC_BOARD, L"Board"},
         {IDS_ACC_BOARD_PLACE, L"Thirteen triangular cells: a row of 3 above two rows of 5"},
         {IDS_ACC_BLANK, L"Blank"},
-        {IDS_ACC_TILE, L"Tile %d"},
-        {IDS_ACC_PLACE_UP, L"Row %d of %d, place %d of %d, points up"},
-        {IDS_ACC_PLACE_DOWN, L"Row %d of %d, place %d of %d, points down"},
+        {IDS_ACC_TILE, L"Tile %1!d!"},
+        {IDS_ACC_PLACE_UP, L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points up"},
+        {IDS_ACC_PLACE_DOWN, L"Row %1!d! of %2!d!, place %3!d! of %4!d!, points down"},
         {IDS_ACC_SLIDE, L"Slide"},
-        {IDS_ACC_MOVED, L"Tile %d moved to row %d, place %d"},
+        {IDS_ACC_MOVED, L"Tile %1!d! moved to row %2!d!, place %3!d!"},
         {IDS_ACC_DEALT, L"A new board was dealt"},
+        {IDS_ACC_BLANK_AT, L"Blank at row %1!d!, place %2!d!"},
     };
     for (const wchar_t* exe : {VELMOR_EXE_PATH, VELMOR_EXE32_PATH})
     {

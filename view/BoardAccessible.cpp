@@ -1,9 +1,12 @@
-// The board's Active Accessibility objects. oleacc.dll and the COM libraries are loaded on
-// the first request, so a player who uses no assistive technology never loads them.
+// The board's Active Accessibility objects and UI Automation's notifications. oleacc.dll and
+// the COM libraries are loaded on the first request, and uiautomationcore.dll on the first
+// announcement after it, so a player who uses no assistive technology never loads them.
 #include "BoardAccessible.h"
 
-#include <ole2.h>
 #include <oleacc.h>
+
+#include <initializer_list>
+#include <string>
 
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
@@ -16,6 +19,7 @@ using afx::SystemFunction;
 using PfnLresultFromObject = decltype(&LresultFromObject);
 using PfnAccessibleObjectFromWindow = decltype(&AccessibleObjectFromWindow);
 using PfnSysAllocString = decltype(&SysAllocString);
+using PfnSysFreeString = decltype(&SysFreeString);
 using PfnCoInitializeEx = decltype(&CoInitializeEx);
 
 struct COleFunctions
@@ -23,6 +27,7 @@ struct COleFunctions
     PfnLresultFromObject pfnLresultFromObject = nullptr;
     PfnAccessibleObjectFromWindow pfnAccessibleObjectFromWindow = nullptr;
     PfnSysAllocString pfnSysAllocString = nullptr;
+    PfnSysFreeString pfnSysFreeString = nullptr;
     BOOL bReady = FALSE;
 };
 
@@ -52,8 +57,11 @@ const COleFunctions& OleFunctions()
         f.pfnLresultFromObject = SystemFunction<PfnLresultFromObject>(hOleAcc, "LresultFromObject");
         f.pfnAccessibleObjectFromWindow =
             SystemFunction<PfnAccessibleObjectFromWindow>(hOleAcc, "AccessibleObjectFromWindow");
-        f.pfnSysAllocString = SystemFunction<PfnSysAllocString>(SystemLibrary(L"oleaut32.dll"), "SysAllocString");
-        if (!pfnCoInitializeEx || !f.pfnLresultFromObject || !f.pfnAccessibleObjectFromWindow || !f.pfnSysAllocString)
+        HMODULE hOleAut = SystemLibrary(L"oleaut32.dll");
+        f.pfnSysAllocString = SystemFunction<PfnSysAllocString>(hOleAut, "SysAllocString");
+        f.pfnSysFreeString = SystemFunction<PfnSysFreeString>(hOleAut, "SysFreeString");
+        if (!pfnCoInitializeEx || !f.pfnLresultFromObject || !f.pfnAccessibleObjectFromWindow || !f.pfnSysAllocString ||
+            !f.pfnSysFreeString)
             return f;
         // Already initialised in another model (a host that embeds the view) serves as well.
         HRESULT hr = pfnCoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -72,6 +80,31 @@ constexpr int kRowFirst[kRowCount] = {0, 3, 8};
 constexpr int kRowLength[kRowCount] = {3, 5, 5};
 
 int RowOf(int nCell) { return nCell < kRowFirst[1] ? 0 : nCell < kRowFirst[2] ? 1 : 2; }
+
+// A text of the string table with its numbers put in as FormatMessage's inserts, %1!d! and on,
+// which a translation may put in another order.
+std::wstring FormatText(UINT nID, std::initializer_list<int> args)
+{
+    // "FormatMessage function": with FORMAT_MESSAGE_ARGUMENT_ARRAY the inserts are an array of
+    // values, each DWORD_PTR wide, rather than a va_list.
+    DWORD_PTR values[4] = {};
+    int i = 0;
+    for (int n : args)
+        if (i < 4)
+            values[i++] = static_cast<DWORD_PTR>(n);
+    wchar_t sz[1024];
+    const DWORD nLength =
+        FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AfxLoadString(nID).c_str(), 0, 0, sz,
+                       ARRAYSIZE(sz), reinterpret_cast<va_list*>(values));
+    return std::wstring(sz, nLength);
+}
+
+// The board's value: where its blank lies, "Blank at row 2, place 3".
+std::wstring BlankText(int nBlank)
+{
+    const int nRow = RowOf(nBlank);
+    return FormatText(IDS_ACC_BLANK_AT, {nRow + 1, nBlank - kRowFirst[nRow] + 1});
+}
 
 // The cell that accNavigate reaches from nCell in one of the directions between siblings, or -1.
 int NavigateFrom(int nCell, long nDir)
@@ -206,11 +239,13 @@ public:
         if (nCell < 0)
             return String(IDS_ACC_BOARD, pszName);
         int nTile = View()->GetDocument()->m_nBoard[nCell];
-        return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Formatted(pszName, IDS_ACC_TILE, nTile);
+        return nTile == 0 ? String(IDS_ACC_BLANK, pszName) : Bstr(FormatText(IDS_ACC_TILE, {nTile}).c_str(), pszName);
     }
-    // The board's value is what its last change did, "Tile 7 moved to row 2, place 3", or that
-    // a new board was dealt: readers speak the value of the object with the focus when it
-    // changes, and the board has the focus while its cells change. The cells have none.
+    // The board's value is the board as it is now, where its blank lies: "IAccessible::
+    // get_accValue" asks for the object's current value, and a reader speaks it whenever the
+    // focus comes to the board, so a record of the last change would be told again as news.
+    // It holds nothing that tells whether the picture is whole: the game announces no win. The
+    // cells have none.
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT varChild, BSTR* pszValue) override
     {
         int nCell;
@@ -218,11 +253,7 @@ public:
             return hr;
         if (nCell >= 0)
             return DISP_E_MEMBERNOTFOUND;
-        int nTile, nTo;
-        if (!View()->LastMove(&nTile, &nTo))
-            return String(IDS_ACC_DEALT, pszValue);
-        const int nRow = RowOf(nTo);
-        return Formatted(pszValue, IDS_ACC_MOVED, nTile, nRow + 1, nTo - kRowFirst[nRow] + 1);
+        return Bstr(BlankText(View()->GetDocument()->m_nBlank).c_str(), pszValue);
     }
     // Where a cell lies, "Row 2 of 3, place 4 of 5, points down", for the readers that speak an
     // object's description through Active Accessibility itself.
@@ -266,11 +297,11 @@ public:
             if (!IsWindowVisible(m_hView))
                 nState |= STATE_SYSTEM_INVISIBLE;
         }
-        else if (!Slides(nCell))
+        else if (!OffersSlide(nCell))
         {
             nState = STATE_SYSTEM_UNAVAILABLE;
         }
-        if (!View()->FrameShown())
+        if (View()->FrameMinimised())
             nState |= STATE_SYSTEM_OFFSCREEN;
         SetChild(pvarState, nState);
         return S_OK;
@@ -315,7 +346,7 @@ public:
         int nCell;
         if (HRESULT hr = Open(pszDefaultAction, varChild, &nCell); FAILED(hr))
             return hr;
-        if (nCell < 0 || !Slides(nCell))
+        if (nCell < 0 || !OffersSlide(nCell))
             return S_FALSE;
         return String(IDS_ACC_SLIDE, pszDefaultAction);
     }
@@ -417,7 +448,7 @@ public:
             return hr;
         if (!View()->FrameEnabled())
             return E_FAIL;
-        if (nCell < 0 || !View()->CanSlide(nCell))
+        if (nCell < 0 || !View()->NextToBlank(nCell))
             return DISP_E_MEMBERNOTFOUND;
         return View()->SlideTile(nCell) ? S_OK : DISP_E_MEMBERNOTFOUND;
     }
@@ -460,9 +491,9 @@ private:
         return Resolve(varChild, pnCell);
     }
 
-    // Whether a press on the cell would slide its tile now: next to the blank, and the frame
-    // taking input.
-    BOOL Slides(int nCell) const { return View()->CanSlide(nCell) && View()->FrameEnabled(); }
+    // Whether the cell offers its action "Slide" now: its tile next to the blank, and the frame
+    // taking input, so that a press there would slide it.
+    BOOL OffersSlide(int nCell) const { return View()->NextToBlank(nCell) && View()->FrameEnabled(); }
 
     // Whether the board's frame is the window the user works in, the only one in which the
     // keyboard focus can lie.
@@ -478,14 +509,6 @@ private:
     // A text of the string table, loaded as the program's other texts are.
     static HRESULT String(UINT nID, BSTR* pbstr) { return Bstr(AfxLoadString(nID).c_str(), pbstr); }
 
-    // A text of the string table with its numbers put in.
-    template <class... Args> static HRESULT Formatted(BSTR* pbstr, UINT nID, Args... args)
-    {
-        wchar_t sz[1025];  // wsprintfW writes at most 1024 characters and the terminator
-        wsprintfW(sz, AfxLoadString(nID).c_str(), args...);
-        return Bstr(sz, pbstr);
-    }
-
     // Where a cell lies, or what the board is.
     HRESULT Place(const VARIANT& varChild, BSTR* pbstr) const
     {
@@ -494,9 +517,10 @@ private:
             return hr;
         if (nCell < 0)
             return String(IDS_ACC_BOARD_PLACE, pbstr);
-        int nRow = RowOf(nCell);
-        return Formatted(pbstr, CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP, nRow + 1, kRowCount,
-                         nCell - kRowFirst[nRow] + 1, kRowLength[nRow]);
+        const int nRow = RowOf(nCell);
+        const std::wstring place = FormatText(CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP,
+                                              {nRow + 1, kRowCount, nCell - kRowFirst[nRow] + 1, kRowLength[nRow]});
+        return Bstr(place.c_str(), pbstr);
     }
 
     // A text property that neither the board nor its cells have.
@@ -528,17 +552,152 @@ POINT CellsOrigin(const CBoardPlace& place)
     return POINT{FromBoardUnits(c.x + g_nCellX[0], place.nDpi), FromBoardUnits(c.y + g_nCellY[0], place.nDpi)};
 }
 
+// NotificationKind_ActionCompleted and NotificationProcessing_MostRecent, which these headers
+// lack: a move or a deal is an action done, and the newest supersedes one not yet spoken.
+constexpr int kUiaActionCompleted = 2;
+constexpr int kUiaMostRecent = 3;
+// "UiaRaiseNotificationEvent function": an activity ID is not localised, so these stay here.
+constexpr wchar_t kMoveActivity[] = L"Velmor.Move";
+constexpr wchar_t kDealActivity[] = L"Velmor.Deal";
+
+const CUiaFunctions* g_pUiaFunctions = nullptr;
+
+// Loaded once, on the first announcement; where either function is missing the library is let
+// go again and nothing is announced.
+const CUiaFunctions& SystemUiaFunctions()
+{
+    static const CUiaFunctions fns = [] {
+        CUiaFunctions f;
+        HMODULE hModule = SystemLibrary(L"uiautomationcore.dll");
+        f.pfnHostProviderFromHwnd =
+            SystemFunction<decltype(f.pfnHostProviderFromHwnd)>(hModule, "UiaHostProviderFromHwnd");
+        f.pfnRaiseNotificationEvent =
+            SystemFunction<decltype(f.pfnRaiseNotificationEvent)>(hModule, "UiaRaiseNotificationEvent");
+        if (f.pfnHostProviderFromHwnd && f.pfnRaiseNotificationEvent)
+            return f;
+        if (hModule)
+            FreeLibrary(hModule);
+        return CUiaFunctions{};
+    }();
+    return fns;
+}
+
+// The board view as the node of UI Automation's events, with the view's window as its host and
+// no properties or patterns of its own, so that the element is the one the system already
+// makes of the view. "UiaHostProviderFromHwnd function": the host provider itself cannot raise
+// events; a provider of our own must. It holds only the window handle and the host function,
+// so UI Automation may keep it after the view has gone, and any thread may call it.
+class CViewProvider final : public IRawElementProviderSimple
+{
+public:
+    CViewProvider(HWND hView, decltype(CUiaFunctions::pfnHostProviderFromHwnd) pfnHost)
+        : m_hView(hView), m_pfnHost(pfnHost)
+    {}
+    CViewProvider(const CViewProvider&) = delete;
+    CViewProvider& operator=(const CViewProvider&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IRawElementProviderSimple))
+        {
+            *ppv = static_cast<IRawElementProviderSimple*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        LONG cRef = InterlockedDecrement(&m_cRef);
+        if (cRef == 0)
+            delete this;
+        return static_cast<ULONG>(cRef);
+    }
+
+    // In this process, for every client: "IRawElementProviderSimple::get_ProviderOptions".
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = nullptr;
+        return S_OK;
+    }
+    // VT_EMPTY: none of its own, so the host's element answers.
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT* pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        pRetVal->vt = VT_EMPTY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** pRetVal) override
+    {
+        if (!pRetVal)
+            return E_POINTER;
+        *pRetVal = nullptr;
+        return m_pfnHost(m_hView, pRetVal);
+    }
+
+private:
+    ~CViewProvider() = default;
+
+    LONG m_cRef = 1;
+    HWND m_hView;
+    decltype(CUiaFunctions::pfnHostProviderFromHwnd) m_pfnHost;
+};
+
+// The change itself, told to UI Automation clients where the system has notifications: the
+// value tells the board as it is, and this what just happened to it.
+void Announce(HWND hView, const std::wstring& text, const wchar_t* pszActivity)
+{
+    const CUiaFunctions& fns = g_pUiaFunctions ? *g_pUiaFunctions : SystemUiaFunctions();
+    if (!fns.pfnHostProviderFromHwnd || !fns.pfnRaiseNotificationEvent)
+        return;
+    const COleFunctions& ole = OleFunctions();
+    BSTR bstrText = ole.pfnSysAllocString(text.c_str());
+    BSTR bstrActivity = ole.pfnSysAllocString(pszActivity);
+    if (bstrText && bstrActivity)
+    {
+        auto* pProvider = new CViewProvider(hView, fns.pfnHostProviderFromHwnd);
+        fns.pfnRaiseNotificationEvent(pProvider, kUiaActionCompleted, kUiaMostRecent, bstrText, bstrActivity);
+        pProvider->Release();
+    }
+    ole.pfnSysFreeString(bstrText);
+    ole.pfnSysFreeString(bstrActivity);
+}
+
+int BlankOf(const CBoardSnapshot& snap)
+{
+    for (int cell = 0; cell < kCellCount; ++cell)
+        if (snap.nTile[cell] == 0)
+            return cell;
+    return -1;
+}
+
 }  // namespace
 
-CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bShown)
+void UseUiaFunctions(const CUiaFunctions* pFunctions) { g_pUiaFunctions = pFunctions; }
+
+CBoardSnapshot SnapshotBoard(const CVelmorDoc& doc, BOOL bFrameEnabled, BOOL bFrameMinimised)
 {
     CBoardSnapshot snap;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         snap.nTile[cell] = doc.m_nBoard[cell];
-        snap.bSlides[cell] = bFrameEnabled && doc.m_bAdjacent[doc.m_nBlank][cell];
+        snap.bOffersSlide[cell] = bFrameEnabled && doc.m_bAdjacent[doc.m_nBlank][cell];
     }
-    snap.bShown = bShown;
+    snap.bOffscreen = bFrameMinimised;
     return snap;
 }
 
@@ -554,24 +713,39 @@ void NotifyBoardChanges(HWND hView, const CBoardSnapshot& before, const CBoardSn
     // Minimised or restored, the board and every cell change STATE_SYSTEM_OFFSCREEN, which
     // "Object State Constants" asks to be told with a state change (only the invisible, focused and
     // selected states have events of their own).
-    const bool bShownChanged = !before.bShown != !after.bShown;
+    const bool bOffscreenChanged = !before.bOffscreen != !after.bOffscreen;
     for (int cell = 0; cell < kCellCount; ++cell)
     {
         if (before.nTile[cell] != after.nTile[cell])
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hView, OBJID_CLIENT, cell + 1);
         // The event constants ask for both where a cell became available or unavailable: its
         // state changed, and its default action "Slide" came or went.
-        const bool bSlidesChanged = !before.bSlides[cell] != !after.bSlides[cell];
-        if (bSlidesChanged || bShownChanged)
+        const bool bActionChanged = !before.bOffersSlide[cell] != !after.bOffersSlide[cell];
+        if (bActionChanged || bOffscreenChanged)
             NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, cell + 1);
-        if (bSlidesChanged)
+        if (bActionChanged)
             NotifyWinEvent(EVENT_OBJECT_DEFACTIONCHANGE, hView, OBJID_CLIENT, cell + 1);
     }
-    if (bShownChanged)
+    if (bOffscreenChanged)
         NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
-    // Last, so that a reader that speaks the new value finds the cells already changed.
-    if (change != BoardChange::FrameState)
+    // Last, so that a reader that speaks the new value finds the cells already changed; and only
+    // where the value did change ("an object's Value property has changed"): a deal leaves the
+    // blank at home, so a second deal in a row leaves the value as it was.
+    const int nBlankBefore = BlankOf(before);
+    if (nBlankBefore != BlankOf(after))
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hView, OBJID_CLIENT, CHILDID_SELF);
+    if (change == BoardChange::Move && nBlankBefore >= 0)
+    {
+        // The tile now lies in the cell the blank left.
+        const int nRow = RowOf(nBlankBefore);
+        Announce(hView,
+                 FormatText(IDS_ACC_MOVED, {after.nTile[nBlankBefore], nRow + 1, nBlankBefore - kRowFirst[nRow] + 1}),
+                 kMoveActivity);
+    }
+    else if (change == BoardChange::Deal)
+    {
+        Announce(hView, AfxLoadString(IDS_ACC_DEALT).c_str(), kDealActivity);
+    }
 }
 
 void NotifyBoardPainted(HWND hView, SIZE client, UINT nDpi)

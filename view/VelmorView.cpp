@@ -75,7 +75,7 @@ RECT CVelmorView::CellRect(int nCell) const
                 FromBoardUnits(y + kImageSize, nDpi)};
 }
 
-BOOL CVelmorView::CanSlide(int nCell) const
+BOOL CVelmorView::NextToBlank(int nCell) const
 {
     CVelmorDoc* pDoc = GetDocument();
     return pDoc && nCell >= 0 && nCell < kCellCount && pDoc->m_bAdjacent[pDoc->m_nBlank][nCell];
@@ -92,23 +92,15 @@ void CVelmorView::OnLButtonDown(UINT, CPoint point)
 
 BOOL CVelmorView::FrameEnabled() const { return ::IsWindowEnabled(::GetAncestor(m_hWnd, GA_ROOT)); }
 
-BOOL CVelmorView::FrameShown() const { return !::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)); }
-
-BOOL CVelmorView::LastMove(int* pnTile, int* pnCell) const
-{
-    *pnTile = m_nMovedTile;
-    *pnCell = m_nMovedTo;
-    return m_nMovedTile != 0;
-}
+BOOL CVelmorView::FrameMinimised() const { return ::IsIconic(::GetAncestor(m_hWnd, GA_ROOT)); }
 
 BOOL CVelmorView::SlideTile(int nCell)
 {
     CVelmorDoc* pDoc = GetDocument();
     if (!pDoc)
         return FALSE;
-    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
-    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bShown);
-    const int nTo = pDoc->m_nBlank;
+    const BOOL bEnabled = FrameEnabled(), bMinimised = FrameMinimised();
+    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bMinimised);
     if (!pDoc->MoveTile(nCell))
         return FALSE;
     UpdateWindow();
@@ -116,9 +108,7 @@ BOOL CVelmorView::SlideTile(int nCell)
     // MoveTile leaves the blank's cell to its caller: the blank is where the tile was. Storing
     // it after the repaint request is safe, as that paint comes from the message loop later.
     pDoc->m_nBlank = nCell;
-    m_nMovedTile = pDoc->m_nBoard[nTo];
-    m_nMovedTo = nTo;
-    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::Move);
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bMinimised), BoardChange::Move);
     return TRUE;
 }
 
@@ -127,26 +117,32 @@ void CVelmorView::OnScramble()
     CVelmorDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
-    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
-    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bShown);
+    const BOOL bEnabled = FrameEnabled(), bMinimised = FrameMinimised();
+    CBoardSnapshot before = SnapshotBoard(*pDoc, bEnabled, bMinimised);
     pDoc->Scramble();
     UpdateWindow();
     InvalidateRect(nullptr, TRUE);
-    m_nMovedTile = 0;
-    m_nMovedTo = -1;
-    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::Deal);
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bMinimised), BoardChange::Deal);
+}
+
+void CVelmorView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (lHint == kHintFrameState)
+        OnFrameStateChanged();
+    else
+        CView::OnUpdate(pSender, lHint, pHint);
 }
 
 void CVelmorView::OnFrameStateChanged()
 {
     CVelmorDoc* pDoc = GetDocument();
-    const BOOL bEnabled = FrameEnabled(), bShown = FrameShown();
-    if (!pDoc || (bEnabled == m_bToldEnabled && bShown == m_bToldShown))
+    const BOOL bEnabled = FrameEnabled(), bMinimised = FrameMinimised();
+    if (!pDoc || (bEnabled == m_bToldEnabled && bMinimised == m_bToldMinimised))
         return;
-    CBoardSnapshot before = SnapshotBoard(*pDoc, m_bToldEnabled, m_bToldShown);
+    CBoardSnapshot before = SnapshotBoard(*pDoc, m_bToldEnabled, m_bToldMinimised);
     m_bToldEnabled = bEnabled;
-    m_bToldShown = bShown;
-    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bShown), BoardChange::FrameState);
+    m_bToldMinimised = bMinimised;
+    NotifyBoardChanges(m_hWnd, before, SnapshotBoard(*pDoc, bEnabled, bMinimised), BoardChange::FrameState);
 }
 
 // Only the client object is the board's; the window's other objects stay the system's.

@@ -11,8 +11,15 @@ class CVelmorView : public CView
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The hint of OnUpdate that the frame gives once it was disabled or enabled, minimised or
+    // restored, so that assistive clients hear which cells offer their action and whether the
+    // board is on the screen.
+    static constexpr LPARAM kHintFrameState = 1;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(HDC hDC) override;
+    // A repaint, as for any view, or for the frame's new state its news for assistive clients.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // The whole board, at the window's scale.
     SIZE GetMinimumSize() const override;
 
@@ -22,21 +29,15 @@ public:
     // The square a cell's image is drawn in, in client pixels: 32 x 32 at 96 DPI, and at
     // other scales the square that its enlarged picture covers.
     RECT CellRect(int nCell) const;
-    // Whether the tile in the cell shares an edge with the blank, so that a press would move it.
-    BOOL CanSlide(int nCell) const;
+    // Whether the cell shares an edge with the blank's, so that its tile can slide there.
+    BOOL NextToBlank(int nCell) const;
     // What a left press on the cell does: the move, the repaint, the blank's new cell, and the
     // events that tell assistive clients. FALSE, with nothing changed, when the tile cannot move.
     BOOL SlideTile(int nCell);
     // Whether the frame takes input now: not while a modal box has it disabled.
     BOOL FrameEnabled() const;
-    // Whether the board is on the screen now: not while its frame is minimised.
-    BOOL FrameShown() const;
-    // Called by the frame once it was disabled or enabled, minimised or restored, so that
-    // assistive clients hear which cells can slide and whether the board is shown.
-    void OnFrameStateChanged();
-    // The last change of the board: TRUE with the tile that slid and the cell it slid into,
-    // FALSE when the board was dealt since (as it is at the start).
-    BOOL LastMove(int* pnTile, int* pnCell) const;
+    // Whether the frame is minimised now, which takes the board off the screen.
+    BOOL FrameMinimised() const;
 
     void OnScramble();
     void OnLButtonDown(UINT nFlags, CPoint point);
@@ -44,12 +45,11 @@ public:
     void OnPaint();
 
 private:
-    // What the last move was; tile 0 while the last change was a deal.
-    int m_nMovedTile = 0;
-    int m_nMovedTo = -1;
+    void OnFrameStateChanged();
+
     // The frame's state as clients were last told it.
     BOOL m_bToldEnabled = TRUE;
-    BOOL m_bToldShown = TRUE;
+    BOOL m_bToldMinimised = FALSE;
 };
 
 #endif

@@ -26,6 +26,15 @@ std::wstring Take(BSTR s)
 }
 
 WinEventLog* g_log = nullptr;
+FocusReader* g_reader = nullptr;
+
+// The window with the keyboard focus in a thread, or nullptr.
+HWND FocusOf(DWORD thread)
+{
+    GUITHREADINFO gti{};
+    gti.cbSize = sizeof(gti);
+    return GetGUIThreadInfo(thread, &gti) ? gti.hwndFocus : nullptr;
+}
 
 }  // namespace
 
@@ -178,6 +187,87 @@ void CALLBACK WinEventLog::OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG i
 {
     if (g_log)
         g_log->m_events.push_back(WinEvent{event, hwnd, idObject, idChild});
+}
+
+FocusReader::FocusReader(DWORD pid)
+{
+    g_reader = this;
+    m_hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, &FocusReader::OnEvent, pid, 0,
+                             WINEVENT_OUTOFCONTEXT);
+}
+
+FocusReader::~FocusReader()
+{
+    if (m_hook)
+        UnhookWinEvent(m_hook);
+    g_reader = nullptr;
+}
+
+void CALLBACK FocusReader::OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD thread,
+                                   DWORD)
+{
+    if (g_reader && (event == EVENT_OBJECT_FOCUS || event == EVENT_OBJECT_VALUECHANGE))
+        g_reader->Queue(WinEvent{event, hwnd, idObject, idChild}, thread);
+}
+
+void FocusReader::MenuClosed(HWND anyWindow)
+{
+    Queue(WinEvent{EVENT_SYSTEM_MENUEND, anyWindow, OBJID_WINDOW, CHILDID_SELF},
+          GetWindowThreadProcessId(anyWindow, nullptr));
+}
+
+void FocusReader::Queue(const WinEvent& e, DWORD thread)
+{
+    m_pending.push_back({e, thread});
+    if (m_speaking)
+        return;
+    m_speaking = true;
+    while (!m_pending.empty())
+    {
+        const auto [next, t] = m_pending.front();
+        m_pending.pop_front();
+        Speak(next, t);
+    }
+    m_speaking = false;
+}
+
+void FocusReader::Speak(const WinEvent& e, DWORD thread)
+{
+    IAccessible* p = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    HWND hwnd = e.hwnd;
+    if (e.event == EVENT_SYSTEM_MENUEND)
+    {
+        // The menu has gone; the focus is where it was before it opened.
+        hwnd = FocusOf(thread);
+        if (!hwnd || FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                       reinterpret_cast<void**>(&p))))
+            return;
+        child = Child(CHILDID_SELF);
+    }
+    else
+    {
+        // A value change is spoken only of the object with the focus.
+        if (e.event == EVENT_OBJECT_VALUECHANGE && e.hwnd != FocusOf(thread))
+            return;
+        if (FAILED(AccessibleObjectFromEvent(e.hwnd, static_cast<DWORD>(e.idObject), static_cast<DWORD>(e.idChild), &p,
+                                             &child)))
+            return;
+    }
+    Accessible held(p);
+    Speech speech{e.event, hwnd, {}, {}};
+    BSTR s = nullptr;
+    if (e.event != EVENT_OBJECT_VALUECHANGE)
+    {
+        p->get_accName(child, &s);
+        speech.name = Take(s);
+        s = nullptr;
+    }
+    p->get_accValue(child, &s);
+    speech.value = Take(s);
+    VariantClear(&child);
+    m_heard.push_back(std::move(speech));
 }
 
 bool HasModule(HANDLE process, const wchar_t* fileName, bool* listed)

@@ -2,6 +2,7 @@
 //   ComApartment   COM on this thread for as long as it lives
 //   Accessible     one accessible object (IAccessible) and its children's properties
 //   WinEventLog    the events of another process that a WinEvent hook here has seen
+//   FocusReader    what a screen reader that follows the focus would speak of another process
 //   HasModule      whether a process has loaded a DLL
 // Every call goes through the real marshalling between the two processes; a call whose
 // object has gone returns its error, which the caller checks.
@@ -11,7 +12,9 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drv {
@@ -109,6 +112,51 @@ private:
                                  DWORD time);
     HWINEVENTHOOK m_hook = nullptr;
     std::vector<WinEvent> m_events;
+};
+
+// What a screen reader that follows the keyboard focus speaks of process pid, as Active
+// Accessibility lets it: the name and value of the object that takes the focus; the same of the
+// object with the focus again when a menu closes, as the focus is back there; and the new value
+// of the object with the focus when that value changes. Each is read as its event arrives, so
+// it is what the object said then. Speech comes while this thread pumps messages. One at a time.
+// Windows raises EVENT_SYSTEM_MENUEND as a menu closes; Wine 8 raises no menu events (checked
+// here), so the caller tells of the menu's end with MenuClosed.
+class FocusReader
+{
+public:
+    struct Speech
+    {
+        DWORD event;        // EVENT_OBJECT_FOCUS, EVENT_SYSTEM_MENUEND or EVENT_OBJECT_VALUECHANGE
+        HWND hwnd;          // the window of the object spoken of
+        std::wstring name;  // empty for a value change, which a reader speaks alone
+        std::wstring value;
+        bool operator==(const Speech&) const = default;
+    };
+
+    explicit FocusReader(DWORD pid);
+    ~FocusReader();
+    FocusReader(const FocusReader&) = delete;
+    FocusReader& operator=(const FocusReader&) = delete;
+
+    bool Hooked() const { return m_hook != nullptr; }
+    const std::vector<Speech>& Heard() const { return m_heard; }
+    void Clear() { m_heard.clear(); }
+    // A menu of the thread that owns anyWindow has closed: what a reader does on
+    // EVENT_SYSTEM_MENUEND, spoken now as that event.
+    void MenuClosed(HWND anyWindow);
+
+private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD thread,
+                                 DWORD time);
+    void Queue(const WinEvent& e, DWORD thread);
+    void Speak(const WinEvent& e, DWORD thread);
+
+    HWINEVENTHOOK m_hook = nullptr;
+    std::vector<Speech> m_heard;
+    // Events that came while one was being read (a call to the other process pumps messages),
+    // spoken in order once it is done.
+    std::deque<std::pair<WinEvent, DWORD>> m_pending;
+    bool m_speaking = false;
 };
 
 // Whether the process has a module of that file name (case ignored) loaded; false as well

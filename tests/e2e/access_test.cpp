@@ -2,10 +2,12 @@
 // reader or voice control does: the names against the board on the screen, the cells'
 // places and squares at the screen's scale, the board's value after each move, the board's
 // focus, the hit test, navigation, the default action, a board blocked by a modal box or
-// minimised, and the events. Run at 96 DPI with the other end-to-end tests and again at 144
+// minimised, the events, and what a reader that follows the focus hears when the focus comes
+// back from a box or a menu. Run at 96 DPI with the other end-to-end tests and again at 144
 // and 192.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -15,6 +17,20 @@
 #include "../../view/BoardGeometry.h"
 #include "../driver/access.h"
 #include "velmor_app.h"
+
+namespace drv {
+
+// For GoogleTest's messages: what the reader said, on what.
+void PrintTo(const FocusReader::Speech& k, std::ostream* os)
+{
+    const char* why = k.event == EVENT_OBJECT_FOCUS         ? "focus"
+                      : k.event == EVENT_SYSTEM_MENUEND     ? "menu end"
+                      : k.event == EVENT_OBJECT_VALUECHANGE ? "value change"
+                                                            : "other";
+    *os << why << ": \"" << e2e::Narrow(k.name) << "\" \"" << e2e::Narrow(k.value) << "\"";
+}
+
+}  // namespace drv
 
 namespace {
 
@@ -34,14 +50,21 @@ const wchar_t* const kWhere[kCellCount] = {
 
 std::wstring NameOf(int tile) { return tile == 0 ? L"Blank" : L"Tile " + std::to_wstring(tile); }
 
-// The board's value, as a reader hears it after a deal and after a move into a cell.
-const wchar_t kDealt[] = L"A new board was dealt";
-std::wstring MovedText(int tile, int cell)
+int BlankOf(const Board& b)
 {
+    for (int c = 0; c < kCellCount; ++c)
+        if (b[c] == 0)
+            return c;
+    return -1;
+}
+
+// The board's value, as a reader hears it: where the blank lies now.
+std::wstring ValueOf(const Board& b)
+{
+    const int cell = BlankOf(b);
     const int row = cell < 3 ? 1 : cell < 8 ? 2 : 3;
     const int place = cell < 3 ? cell + 1 : cell < 8 ? cell - 2 : cell - 7;
-    return L"Tile " + std::to_wstring(tile) + L" moved to row " + std::to_wstring(row) + L", place " +
-           std::to_wstring(place);
+    return L"Blank at row " + std::to_wstring(row) + L", place " + std::to_wstring(place);
 }
 
 // Long enough for a loaded machine with two cores; every wait ends as soon as its condition holds.
@@ -75,15 +98,7 @@ std::string Hex(HRESULT hr)
     return buf;
 }
 
-int BlankOf(const Board& b)
-{
-    for (int c = 0; c < kCellCount; ++c)
-        if (b[c] == 0)
-            return c;
-    return -1;
-}
-
-bool Slides(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
+bool NextToBlank(const Board& b, int cell) { return e2e::SharesEdge(cell, BlankOf(b)); }
 
 // The events of a move of the tile in cell, from the board before, and the board after it:
 // a name change for the two cells, a state change and a default-action change for each cell
@@ -96,7 +111,7 @@ std::pair<Seen, Board> MoveEvents(const Board& before, int cell)
            {EVENT_OBJECT_NAMECHANGE, cell + 1},
            {EVENT_OBJECT_VALUECHANGE, CHILDID_SELF}};
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(before, c) != Slides(after, c))
+        if (NextToBlank(before, c) != NextToBlank(after, c))
         {
             s.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             s.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
@@ -109,7 +124,7 @@ std::pair<Seen, Board> MoveEvents(const Board& before, int cell)
 int Movable(const Board& b, int notCell)
 {
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(b, c) && c != notCell)
+        if (NextToBlank(b, c) && c != notCell)
             return c;
     return -1;
 }
@@ -168,16 +183,17 @@ protected:
         return RECT{origin.x + tl.x, origin.y + tl.y, origin.x + br.x, origin.y + br.y};
     }
 
-    // Everything a reader learns of the board agrees with the screen and the layout, and its
-    // value says what the last change did.
-    void ExpectReadsAsDrawn(const drv::Accessible& board, const std::string& step, const std::wstring& value)
+    // Everything a reader learns of the board agrees with the screen and the layout, its value
+    // with where the blank is drawn.
+    void ExpectReadsAsDrawn(const drv::Accessible& board, const std::string& step)
     {
         drv::AccessibleItem self = board.Read(CHILDID_SELF);
         EXPECT_EQ(self.name, L"Board") << step << ": the board's name";
-        EXPECT_EQ(self.value, value) << step << ": the board's value";
         Board shown{};
         std::string why;
         ASSERT_TRUE(m_app.ReadBoard(shown, &why)) << step << ": the screen: " << why;
+        EXPECT_EQ(self.value, ValueOf(shown))
+            << step << ": the board's value, with " << e2e::ToString(shown) << " drawn";
         Board named{};
         ASSERT_TRUE(ReadNames(board, named, &why)) << step << ": " << why;
         EXPECT_EQ(e2e::ToString(named), e2e::ToString(shown)) << step << ": the names against the screen";
@@ -188,7 +204,7 @@ protected:
             EXPECT_EQ(item.description, kWhere[cell]) << what;
             EXPECT_EQ(item.help, kWhere[cell]) << what << ": the place as help text, for UI Automation clients";
             EXPECT_EQ(item.role, ROLE_SYSTEM_PUSHBUTTON) << what;
-            const bool slides = Slides(shown, cell);
+            const bool slides = NextToBlank(shown, cell);
             EXPECT_EQ(item.defaultAction, slides ? L"Slide" : L"") << what;
             EXPECT_EQ(item.value, L"") << what << ": a cell has no value";
             EXPECT_EQ((item.state & STATE_SYSTEM_UNAVAILABLE) != 0, !slides) << what << ": state " << item.state;
@@ -238,14 +254,28 @@ protected:
     int m_cameFrom = -1;  // the cell the blank last left, which a sentinel move does not undo
 };
 
-TEST_F(Access, OleaccIsLoadedOnlyWhenAClientAsks)
+// oleacc.dll comes with the first client; uiautomationcore.dll with the first move after it,
+// and stays only where it has UiaRaiseNotificationEvent (Windows 10 1709 on; Wine 8's has none).
+TEST_F(Access, TheAccessibilityLibrariesAreLoadedOnlyWhenUsed)
 {
     bool listed = false;
-    EXPECT_FALSE(drv::HasModule(m_app.Process().Handle(), L"oleacc.dll", &listed)) << "oleacc.dll at start-up";
+    const HANDLE game = m_app.Process().Handle();
+    EXPECT_FALSE(drv::HasModule(game, L"oleacc.dll", &listed)) << "oleacc.dll at start-up";
     ASSERT_TRUE(listed) << "the game's modules could not be listed";
     drv::Accessible board = BoardObject();
     ASSERT_TRUE(board);
-    EXPECT_TRUE(drv::HasModule(m_app.Process().Handle(), L"oleacc.dll")) << "oleacc.dll once a client asked";
+    EXPECT_TRUE(drv::HasModule(game, L"oleacc.dll")) << "oleacc.dll once a client asked";
+    EXPECT_FALSE(drv::HasModule(game, L"uiautomationcore.dll")) << "uiautomationcore.dll before a move";
+
+    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const bool notifies = core && GetProcAddress(core, "UiaRaiseNotificationEvent");
+    if (core)
+        FreeLibrary(core);
+    const int cell = Movable(m_board, -1);
+    ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "cell " << cell;
+    EXPECT_EQ(drv::HasModule(game, L"uiautomationcore.dll"), notifies)
+        << "uiautomationcore.dll after a move, where the system's " << (notifies ? "has" : "has no")
+        << " UiaRaiseNotificationEvent";
 }
 
 TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
@@ -271,7 +301,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     EXPECT_EQ(board.Parent(&parentWindow), S_OK);
     EXPECT_EQ(parentWindow, m_app.View()) << "the parent belongs to another window";
 
-    ExpectReadsAsDrawn(board, "after start-up", kDealt);
+    ExpectReadsAsDrawn(board, "after start-up");
     // Two clicks away from the dealt board, never back to it: File > Scramble in the same
     // second would deal it again, and the wait for a dealt board would end at once.
     int cameFrom = -1;
@@ -279,15 +309,14 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
     {
         int cell = -1;
         for (int c = kCellCount - 1; c >= 0 && cell < 0; --c)
-            if (Slides(m_board, c) && c != cameFrom)
+            if (NextToBlank(m_board, c) && c != cameFrom)
                 cell = c;
         cameFrom = BlankOf(m_board);
         ASSERT_TRUE(m_app.ClickCell(cell));
         Board expected = m_board;
         std::swap(expected[BlankOf(m_board)], expected[cell]);
         ASSERT_TRUE(m_app.WaitBoard(expected)) << "click " << i + 1 << " on cell " << cell;
-        const int tile = m_board[cell], into = BlankOf(m_board);
-        ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1), MovedText(tile, into));
+        ExpectReadsAsDrawn(board, "after click " + std::to_string(i + 1));
     }
     // A deal from another second than the first one's, so that it differs from it.
     ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
@@ -296,7 +325,7 @@ TEST_F(Access, ReadsAsTheScreenShowsAfterStartClicksAndScramble)
         << "File > Scramble: " << why;
     Board dealt{};
     ASSERT_TRUE(m_app.WaitDealt(m_board, dealt)) << "File > Scramble shows " << e2e::ToString(dealt);
-    ExpectReadsAsDrawn(board, "after Scramble", kDealt);
+    ExpectReadsAsDrawn(board, "after Scramble");
 }
 
 // The window with the keyboard focus in the game's user-interface thread.
@@ -392,7 +421,7 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
                 s.insert(e.idChild);
         return s;
     };
-    ExpectReadsAsDrawn(board, "before", kDealt);
+    ExpectReadsAsDrawn(board, "before");
     // Drawn again at the same place: no location event, up to the sentinel's names.
     ASSERT_TRUE(RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
     std::string why;
@@ -426,7 +455,7 @@ TEST_F(Access, ABoardDrawnAtANewPlaceTellsClientsWhereItWent)
         if (e.first == EVENT_OBJECT_LOCATIONCHANGE)
             locations.insert(e);
     EXPECT_EQ(locations, once) << "got" << Show(locations);
-    ExpectReadsAsDrawn(board, "narrowed", MovedText(m_board[BlankOf(beforeSecond)], BlankOf(beforeSecond)));
+    ExpectReadsAsDrawn(board, "narrowed");
 }
 
 // At every cell's centre and on both sides of the hit-test table's edges, at the first and
@@ -550,7 +579,7 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
     ASSERT_TRUE(board);
     for (int cell = 0; cell < kCellCount; ++cell)
     {
-        if (!Slides(m_board, cell))
+        if (!NextToBlank(m_board, cell))
         {
             EXPECT_EQ(board.DoDefaultAction(cell + 1), DISP_E_MEMBERNOTFOUND) << "cell " << cell;
         }
@@ -563,7 +592,7 @@ TEST_F(Access, DefaultActionSlidesEachMovableTileAndNoOther)
     const int blank = BlankOf(start);
     for (int cell = 0; cell < kCellCount; ++cell)
     {
-        if (!Slides(start, cell))
+        if (!NextToBlank(start, cell))
             continue;
         ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "cell " << cell;
         Board moved = start;
@@ -587,7 +616,7 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     ASSERT_TRUE(board);
     Seen changed;  // the cells that could slide, once each way
     for (int c = 0; c < kCellCount; ++c)
-        if (Slides(m_board, c))
+        if (NextToBlank(m_board, c))
         {
             changed.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             changed.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
@@ -613,7 +642,7 @@ TEST_F(Access, DefaultActionDoesNothingWhileTheInstructionsAreOpen)
     // Where the box lay, the view is drawn again once it has gone.
     Board got{};
     EXPECT_TRUE(m_app.WaitBoard(m_board, &got, kWaitMs)) << "the screen after the box shows " << e2e::ToString(got);
-    ExpectReadsAsDrawn(board, "the box closed", kDealt);
+    ExpectReadsAsDrawn(board, "the box closed");
     Seen both = changed;
     both.insert(changed.begin(), changed.end());
     ExpectStepEvents(log, board, both, "the box opened and closed");
@@ -657,8 +686,9 @@ TEST_F(Access, AMinimisedBoardSaysItIsOffTheScreen)
 // What a hook here sees: for a move, a name change for the two cells, a state change and a
 // default-action change for each cell whose tile could slide before and not after, or the
 // other way, and a value change of the board; for Scramble, a reorder of the board, the same
-// for each cell that changed, and the value change. Each step ends with a sentinel move whose
-// events are known too, so that an event the step raised after its expected ones is seen.
+// for each cell that changed, and a value change where the blank lay away from home. Each step
+// ends with a sentinel move whose events are known too, so that an event the step raised after
+// its expected ones is seen.
 TEST_F(Access, EventsTellClientsWhatChanged)
 {
     drv::WinEventLog log(m_app.Process().Pid(), EVENT_OBJECT_REORDER, EVENT_OBJECT_DEFACTIONCHANGE);
@@ -687,12 +717,15 @@ TEST_F(Access, EventsTellClientsWhatChanged)
         << "File > Scramble: " << why;
     Board dealt{};
     ASSERT_TRUE(m_app.WaitDealt(m_board, dealt, kWaitMs)) << "File > Scramble shows " << e2e::ToString(dealt);
-    Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}, {EVENT_OBJECT_VALUECHANGE, CHILDID_SELF}};
+    // A deal puts the blank at home: the value changes only where it lay elsewhere.
+    Seen scrambleEvents{{EVENT_OBJECT_REORDER, CHILDID_SELF}};
+    if (BlankOf(m_board) != BlankOf(dealt))
+        scrambleEvents.insert({EVENT_OBJECT_VALUECHANGE, CHILDID_SELF});
     for (int c = 0; c < kCellCount; ++c)
     {
         if (m_board[c] != dealt[c])
             scrambleEvents.insert({EVENT_OBJECT_NAMECHANGE, c + 1});
-        if (Slides(m_board, c) != Slides(dealt, c))
+        if (NextToBlank(m_board, c) != NextToBlank(dealt, c))
         {
             scrambleEvents.insert({EVENT_OBJECT_STATECHANGE, c + 1});
             scrambleEvents.insert({EVENT_OBJECT_DEFACTIONCHANGE, c + 1});
@@ -701,6 +734,96 @@ TEST_F(Access, EventsTellClientsWhatChanged)
     m_board = dealt;
     m_cameFrom = -1;
     ExpectStepEvents(log, board, scrambleEvents, "File > Scramble");
+}
+
+// What the reader said of the board's window from the index from on.
+std::vector<drv::FocusReader::Speech> HeardOf(const drv::FocusReader& reader, HWND view, std::size_t from = 0)
+{
+    std::vector<drv::FocusReader::Speech> v;
+    for (std::size_t i = from; i < reader.Heard().size(); ++i)
+        if (reader.Heard()[i].hwnd == view)
+            v.push_back(reader.Heard()[i]);
+    return v;
+}
+
+// A reader speaks the value of the object that gets the focus. When the focus comes back to the
+// board from a box, it hears the board as it is, where the blank lies, and not the move made
+// before the box opened, which it heard once when it was made.
+TEST_F(Access, TheFocusComingBackHearsTheBoardAsItIsNotTheLastMove)
+{
+    const HWND view = m_app.View();
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame())) << "the game did not come to the front";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; }, kWaitMs)) << "the view has no focus in front";
+    // Made once the focus is on the board: only what follows is heard.
+    drv::FocusReader reader(m_app.Process().Pid());
+    ASSERT_TRUE(reader.Hooked());
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    const int cell = Movable(m_board, -1);
+    ASSERT_EQ(board.DoDefaultAction(cell + 1), S_OK) << "cell " << cell;
+    Board moved = m_board;
+    std::swap(moved[BlankOf(m_board)], moved[cell]);
+    using Speech = drv::FocusReader::Speech;
+    const std::vector<Speech> move{{EVENT_OBJECT_VALUECHANGE, view, L"", ValueOf(moved)}};
+    EXPECT_TRUE(drv::WaitUntil([&] { return !HeardOf(reader, view).empty(); }, kWaitMs)) << "the move was not heard";
+    EXPECT_EQ(HeardOf(reader, view), move) << "the move";
+    const std::size_t before = reader.Heard().size();
+
+    std::string why;
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'H', 'I', &why)) << "Help > Instructions: " << why;
+    HWND box = m_app.WaitBox();
+    ASSERT_NE(box, nullptr) << "no Instructions box";
+    ASSERT_TRUE(drv::AnswerBox(box, VK_RETURN)) << "the box did not close";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; }, kWaitMs))
+        << "the focus did not come back to the view";
+    const std::vector<Speech> back{{EVENT_OBJECT_FOCUS, view, L"Board", ValueOf(moved)}};
+    EXPECT_TRUE(drv::WaitUntil([&] { return !HeardOf(reader, view, before).empty(); }, kWaitMs))
+        << "nothing was heard of the board as the focus came back";
+    // Up to a sentinel move's value change, the reader's last word on the board.
+    ASSERT_TRUE(m_app.Sentinel(moved, &why)) << why;
+    const std::vector<Speech> sentinel{{EVENT_OBJECT_VALUECHANGE, view, L"", ValueOf(moved)}};
+    EXPECT_TRUE(drv::WaitUntil([&] { return HeardOf(reader, view, before).size() >= 2; }, kWaitMs))
+        << "the sentinel move was not heard";
+    std::vector<Speech> expected = back;
+    expected.insert(expected.end(), sentinel.begin(), sentinel.end());
+    EXPECT_EQ(HeardOf(reader, view, before), expected) << "the box opened and closed";
+}
+
+// File > Scramble closes the menu, and a reader then speaks the board with the focus again. A
+// deal leaves the blank at home, so after a deal the board's value stays as it was: the reader
+// hears the board once as the menu closes, with the blank at home, and no value change with it.
+// The menu's end is told to the reader once the deal is drawn, as the command comes after the
+// menu has closed (Wine raises no EVENT_SYSTEM_MENUEND of its own).
+TEST_F(Access, ADealFromTheMenuIsHeardOnce)
+{
+    const HWND view = m_app.View();
+    ASSERT_TRUE(drv::SetForeground(m_app.Frame())) << "the game did not come to the front";
+    ASSERT_TRUE(drv::WaitUntil([&] { return FocusIn(view) == view; }, kWaitMs)) << "the view has no focus in front";
+    ASSERT_EQ(BlankOf(m_board), 0) << "the board at the start is not a dealt one: " << e2e::ToString(m_board);
+    drv::Accessible board = BoardObject();
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(m_app.NextSecond()) << "the clock's second did not change";
+    drv::FocusReader reader(m_app.Process().Pid());
+    ASSERT_TRUE(reader.Hooked());
+    std::string why;
+    ASSERT_TRUE(drv::MenuCommand(m_app.Frame(), 'F', 'S', &why)) << "File > Scramble: " << why;
+    Board dealt{};
+    ASSERT_TRUE(m_app.WaitDealt(m_board, dealt, kWaitMs)) << "File > Scramble shows " << e2e::ToString(dealt);
+    ASSERT_FALSE(drv::InMenuMode(m_app.Frame())) << "the menu is still open";
+    reader.MenuClosed(m_app.Frame());
+    ASSERT_TRUE(m_app.Sentinel(dealt, &why)) << why;
+    using Speech = drv::FocusReader::Speech;
+    const std::vector<Speech> expected{{EVENT_SYSTEM_MENUEND, view, L"Board", L"Blank at row 1, place 1"},
+                                       {EVENT_OBJECT_VALUECHANGE, view, L"", ValueOf(dealt)}};
+    const Speech& last = expected.back();
+    EXPECT_TRUE(drv::WaitUntil(
+        [&] {
+            const auto heard = HeardOf(reader, view);
+            return std::find(heard.begin(), heard.end(), last) != heard.end();
+        },
+        kWaitMs))
+        << "the sentinel move was not heard";
+    EXPECT_EQ(HeardOf(reader, view), expected) << "the deal";
 }
 
 TEST_F(Access, AHeldBoardFailsCleanlyOnceTheWindowHasClosed)
