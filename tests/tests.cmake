@@ -67,12 +67,22 @@ set(VELMOR_PATH_DEFS VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>" VELMOR_RES_DIR="
 
 # The test programs are built for a quick build rather than a quick run: what they time is
 # the game's own code, which keeps its own flags. GoogleTest too.
+# Every test file starts with GoogleTest's header and the Windows headers, which are most of
+# its compile time: they are compiled once a build tree, with the failure listener that every
+# test program holds (tests/driver/evidence.cpp: it keeps a picture of the screen when a case
+# fails), and every test program reuses them. The programs' own macros touch neither header.
+add_library(velmor_test_common OBJECT tests/driver/evidence.cpp)
+velmor_flags(velmor_test_common)
+target_compile_options(velmor_test_common PRIVATE -O1)
+# GoogleTest's headers alone: the objects need not wait for its library.
+target_include_directories(velmor_test_common SYSTEM PRIVATE $<TARGET_PROPERTY:gtest,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(velmor_test_common PRIVATE $<TARGET_PROPERTY:gtest,INTERFACE_COMPILE_OPTIONS>)
+target_precompile_headers(velmor_test_common PRIVATE <windows.h> <gtest/gtest.h>)
 function(velmor_test_flags target)
   velmor_flags(${target})
   target_compile_options(${target} PRIVATE -O1)
-  # Every test file starts with GoogleTest's header and the Windows headers, which are most of
-  # its compile time: they are compiled once a program.
-  target_precompile_headers(${target} PRIVATE <windows.h> <gtest/gtest.h>)
+  target_precompile_headers(${target} REUSE_FROM velmor_test_common)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:velmor_test_common>)
 endfunction()
 target_compile_options(gtest PRIVATE -O1)
 target_compile_options(gtest_main PRIVATE -O1)
@@ -126,11 +136,6 @@ target_compile_definitions(velmor_access_texts_tests PRIVATE VELMOR_OTHER_TEXTS 
                                                              VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
 target_link_libraries(velmor_access_texts_tests PRIVATE velmor_core gtest_main oleacc ole32 oleaut32)
 
-# Every test program keeps a picture of the screen when a case fails (tests/driver/evidence.cpp):
-# the driver's users, the release's test program too, with the driver; the others here.
-target_sources(velmor_test_driver INTERFACE ${CMAKE_SOURCE_DIR}/tests/driver/evidence.cpp)
-target_sources(velmor_tests PRIVATE tests/driver/evidence.cpp)
-target_sources(velmor_access_texts_tests PRIVATE tests/driver/evidence.cpp)
 
 if(NOT VELMOR_RUN_UNDER_WINE)
   return()
