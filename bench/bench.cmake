@@ -14,5 +14,5 @@ add_executable(velmor_bench EXCLUDE_FROM_ALL bench/bench.cpp tests/e2e/velmor_ap
   $<TARGET_OBJECTS:velmor_app> res/velmor.rc)
 velmor_flags(velmor_bench)
 target_compile_definitions(velmor_bench PRIVATE ${VELMOR_PATH_DEFS})
-target_link_options(velmor_bench PRIVATE -municode)
+target_link_options(velmor_bench PRIVATE -municode -fno-use-linker-plugin)
 target_link_libraries(velmor_bench PRIVATE velmor_core psapi ${VELMOR_LIBS})

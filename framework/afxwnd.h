@@ -8,7 +8,8 @@
 #ifndef VELMOR_AFXWND_H
 #define VELMOR_AFXWND_H
 
-#include <vector>
+#include <cstddef>
+#include <initializer_list>
 
 #include "afxmsg.h"
 #include "afxstr.h"
@@ -194,7 +195,44 @@ struct CMonitorArea
     RECT rcMonitor;
     RECT rcWork;
 };
-using CMonitorAreas = std::vector<CMonitorArea>;
+// The desktop's monitors, in a fixed array: a std::vector would link the C++ runtime's
+// exception and name-demangling code into the game, nearly tripling its size. Monitors past
+// kMax, which no desktop has, are left out.
+class CMonitorAreas
+{
+public:
+    static constexpr std::size_t kMax = 16;
+    CMonitorAreas() = default;
+    CMonitorAreas(std::initializer_list<CMonitorArea> list)
+    {
+        for (const CMonitorArea& m : list)
+            push_back(m);
+    }
+    std::size_t size() const { return m_nCount; }
+    bool empty() const { return m_nCount == 0; }
+    const CMonitorArea& operator[](std::size_t i) const { return m_areas[i]; }
+    const CMonitorArea* begin() const { return m_areas; }
+    const CMonitorArea* end() const { return m_areas + m_nCount; }
+    void clear() { m_nCount = 0; }
+    void push_back(const CMonitorArea& m)
+    {
+        if (m_nCount < kMax)
+            m_areas[m_nCount++] = m;
+    }
+    // First in the list, where the primary monitor goes; the last one drops out of a full list.
+    void push_front(const CMonitorArea& m)
+    {
+        const std::size_t n = m_nCount < kMax ? m_nCount : kMax - 1;
+        for (std::size_t i = n; i > 0; --i)
+            m_areas[i] = m_areas[i - 1];
+        m_areas[0] = m;
+        m_nCount = n + 1;
+    }
+
+private:
+    CMonitorArea m_areas[kMax] = {};
+    std::size_t m_nCount = 0;
+};
 
 // The desktop's monitors, the primary one first.
 CMonitorAreas AfxGetMonitorAreas();

@@ -12,6 +12,26 @@ long long Area(const RECT& r)
     return r.right > r.left && r.bottom > r.top ? static_cast<long long>(r.right - r.left) * (r.bottom - r.top) : 0;
 }
 
+// A few coordinates: where a span is cut (its two ends and every work area's edges inside it),
+// or the moves that bring a frame's edge to some work area's. A fixed array, like
+// CMonitorAreas, for the same reason.
+class CCuts
+{
+public:
+    explicit CCuts(LONG nFirst) : m_cuts{nFirst}, m_nCount(1) {}
+    CCuts(LONG nFrom, LONG nTo) : m_cuts{nFrom, nTo}, m_nCount(2) {}
+    void Add(LONG n) { m_cuts[m_nCount++] = n; }
+    void Sort() { std::sort(m_cuts, m_cuts + m_nCount); }
+    std::size_t size() const { return m_nCount; }
+    LONG operator[](std::size_t i) const { return m_cuts[i]; }
+    const LONG* begin() const { return m_cuts; }
+    const LONG* end() const { return m_cuts + m_nCount; }
+
+private:
+    LONG m_cuts[2 + 2 * CMonitorAreas::kMax];
+    std::size_t m_nCount;
+};
+
 RECT Offset(const RECT& r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // Where the work area of the monitor a place lies on begins, from the monitor's corner: what the
@@ -41,7 +61,7 @@ BOOL CALLBACK AddMonitor(HMONITOR hMonitor, HDC, LPRECT, LPARAM lParam)
     auto* monitors = reinterpret_cast<CMonitorAreas*>(lParam);
     const CMonitorArea m{mi.rcMonitor, mi.rcWork};
     if (mi.dwFlags & MONITORINFOF_PRIMARY)
-        monitors->insert(monitors->begin(), m);
+        monitors->push_front(m);
     else
         monitors->push_back(m);
     return TRUE;
@@ -84,18 +104,18 @@ long long AfxAreaOffWorkAreas(const RECT& rc, const CMonitorAreas& monitors)
 {
     // The rectangle cut along every work area's edges: each piece lies wholly on a work area or
     // wholly off them all, however the areas overlap.
-    std::vector<LONG> xs{rc.left, rc.right}, ys{rc.top, rc.bottom};
+    CCuts xs(rc.left, rc.right), ys(rc.top, rc.bottom);
     for (const CMonitorArea& m : monitors)
     {
         for (LONG x : {m.rcWork.left, m.rcWork.right})
             if (x > rc.left && x < rc.right)
-                xs.push_back(x);
+                xs.Add(x);
         for (LONG y : {m.rcWork.top, m.rcWork.bottom})
             if (y > rc.top && y < rc.bottom)
-                ys.push_back(y);
+                ys.Add(y);
     }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
+    xs.Sort();
+    ys.Sort();
     long long off = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i)
         for (std::size_t j = 0; j + 1 < ys.size(); ++j)
@@ -121,28 +141,28 @@ long long GrowthOff(SIZE before, const RECT& rcNow, const CMonitorAreas& monitor
     const LONG xe = rcNow.left + before.cx, ye = rcNow.top + before.cy;
     // The bands along an edge, cut where a work area begins or ends, each on a work area or not.
     auto bands = [&](LONG nFrom, LONG nTo, bool bRows) {
-        std::vector<LONG> v{nFrom, nTo};
+        CCuts v(nFrom, nTo);
         for (const CMonitorArea& m : monitors)
         {
             const LONG edges[2] = {bRows ? m.rcWork.top : m.rcWork.left, bRows ? m.rcWork.bottom : m.rcWork.right};
             for (LONG n : edges)
                 if (n > nFrom && n < nTo)
-                    v.push_back(n);
+                    v.Add(n);
         }
-        std::sort(v.begin(), v.end());
+        v.Sort();
         return v;
     };
     long long off = 0;
     if (rcNow.right > xe)
     {
-        const std::vector<LONG> ys = bands(rcNow.top, std::min(ye, rcNow.bottom), true);
+        const CCuts ys = bands(rcNow.top, std::min(ye, rcNow.bottom), true);
         for (std::size_t i = 0; i + 1 < ys.size(); ++i)
             if (OnWorkArea(xe - 1, ys[i], monitors))
                 off += AfxAreaOffWorkAreas(RECT{xe, ys[i], rcNow.right, ys[i + 1]}, monitors);
     }
     if (rcNow.bottom > ye)
     {
-        const std::vector<LONG> xs = bands(rcNow.left, std::min(xe, rcNow.right), false);
+        const CCuts xs = bands(rcNow.left, std::min(xe, rcNow.right), false);
         for (std::size_t i = 0; i + 1 < xs.size(); ++i)
             if (OnWorkArea(xs[i], ye - 1, monitors))
                 off += AfxAreaOffWorkAreas(RECT{xs[i], ye, xs[i + 1], rcNow.bottom}, monitors);
@@ -167,16 +187,16 @@ POINT AfxPlaceGrownFrame(const RECT& rcBefore, const RECT& rcNow, const CMonitor
     // one that leaves least of it off.
     const RECT& work = monitors[static_cast<std::size_t>(ref)].rcWork;
     auto shifts = [&](BOOL bGrew, LONG nNear, LONG nFar, LONG nWorkNear, LONG (*farOf)(const CMonitorArea&)) {
-        std::vector<LONG> v{0};
+        CCuts v(0);
         const LONG room = std::max(0L, nNear - nWorkNear);
         for (const CMonitorArea& m : monitors)
             if (const LONG over = nFar - farOf(m); bGrew && over > 0)
-                v.push_back(std::min(over, room));
+                v.Add(std::min(over, room));
         return v;
     };
-    const std::vector<LONG> dxs =
+    const CCuts dxs =
         shifts(bWider, rcNow.left, rcNow.right, work.left, [](const CMonitorArea& m) { return m.rcWork.right; });
-    const std::vector<LONG> dys =
+    const CCuts dys =
         shifts(bTaller, rcNow.top, rcNow.bottom, work.top, [](const CMonitorArea& m) { return m.rcWork.bottom; });
     POINT best = stay;
     long long bestOff = -1, bestMove = 0;

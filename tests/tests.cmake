@@ -47,6 +47,8 @@ if [ -n "$skip" ]; then
 fi
 : >"x86-runs/$name.ran"
 exec "$@"]=] x86 ${name} ${kind} ${box})
+    # An emulated 32-bit program runs about ten times slower, and a loaded machine slower still.
+    math(EXPR arg_TIMEOUT "${arg_TIMEOUT} * 3")
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   else()
     add_test(NAME ${name} COMMAND ${box})
@@ -81,6 +83,8 @@ target_precompile_headers(velmor_test_common PRIVATE <windows.h> <gtest/gtest.h>
 function(velmor_test_flags target)
   velmor_flags(${target})
   target_compile_options(${target} PRIVATE -O1)
+  # The game's objects hold their whole-program form too, which only the game's own link reads.
+  target_link_options(${target} PRIVATE -fno-use-linker-plugin)
   target_precompile_headers(${target} REUSE_FROM velmor_test_common)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:velmor_test_common>)
 endfunction()

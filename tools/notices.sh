@@ -33,6 +33,9 @@ awk '/^Archive member included/ { members = 1; next }
 : >"$tmp/real"
 while read -r input; do
     case $input in
+        # The whole-program optimiser's output, a temporary file: the game's own objects
+        # optimised together (no package's archive holds code in that form).
+        *.ltrans.o) continue ;;
         /*) ;;
         *) continue ;; # the build's own
     esac

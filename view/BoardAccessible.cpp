@@ -6,7 +6,6 @@
 #include <oleacc.h>
 
 #include <initializer_list>
-#include <string>
 
 #include "../model/VelmorDoc.h"
 #include "../res/resource.h"
@@ -83,7 +82,7 @@ int RowOf(int nCell) { return nCell < kRowFirst[1] ? 0 : nCell < kRowFirst[2] ? 
 
 // A text of the string table with its numbers put in as FormatMessage's inserts, %1!d! and on,
 // which a translation may put in another order.
-std::wstring FormatText(UINT nID, std::initializer_list<int> args)
+CString FormatText(UINT nID, std::initializer_list<int> args)
 {
     // "FormatMessage function": with FORMAT_MESSAGE_ARGUMENT_ARRAY the inserts are an array of
     // values, each DWORD_PTR wide, rather than a va_list.
@@ -96,11 +95,11 @@ std::wstring FormatText(UINT nID, std::initializer_list<int> args)
     const DWORD nLength =
         FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, AfxLoadString(nID).c_str(), 0, 0, sz,
                        ARRAYSIZE(sz), reinterpret_cast<va_list*>(values));
-    return std::wstring(sz, nLength);
+    return CString(sz, nLength);
 }
 
 // The board's value: where its blank lies, "Blank at row 2, place 3".
-std::wstring BlankText(int nBlank)
+CString BlankText(int nBlank)
 {
     const int nRow = RowOf(nBlank);
     return FormatText(IDS_ACC_BLANK_AT, {nRow + 1, nBlank - kRowFirst[nRow] + 1});
@@ -518,8 +517,8 @@ private:
         if (nCell < 0)
             return String(IDS_ACC_BOARD_PLACE, pbstr);
         const int nRow = RowOf(nCell);
-        const std::wstring place = FormatText(CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP,
-                                              {nRow + 1, kRowCount, nCell - kRowFirst[nRow] + 1, kRowLength[nRow]});
+        const CString place = FormatText(CellPointsDown(nCell) ? IDS_ACC_PLACE_DOWN : IDS_ACC_PLACE_UP,
+                                         {nRow + 1, kRowCount, nCell - kRowFirst[nRow] + 1, kRowLength[nRow]});
         return Bstr(place.c_str(), pbstr);
     }
 
@@ -659,7 +658,7 @@ private:
 
 // The change itself, told to UI Automation clients where the system has notifications: the
 // value tells the board as it is, and this what just happened to it.
-void Announce(HWND hView, const std::wstring& text, const wchar_t* pszActivity)
+void Announce(HWND hView, const CString& text, const wchar_t* pszActivity)
 {
     const CUiaFunctions& fns = g_pUiaFunctions ? *g_pUiaFunctions : SystemUiaFunctions();
     if (!fns.pfnHostProviderFromHwnd || !fns.pfnRaiseNotificationEvent)

@@ -45,6 +45,7 @@ expected_notices() {
          m && /^\// { sub(/\([^(]*\)$/, ""); print } /^LOAD \/.*\.o$/ { print $2 }' "$1" |
         while read -r input; do
             case $input in
+                *.ltrans.o) ;; # the game's own objects, optimised together at its link
                 */libwinpthread*) echo winpthreads ;;
                 */*-w64-mingw32/lib/*) echo mingw-w64 ;;
                 */gcc/*-w64-mingw32/*) echo gcc ;;
