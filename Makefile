@@ -1,13 +1,20 @@
-# make run   - install what is missing, build, start the game
-# make test  - install what is missing, build both targets, run every test entry of both games
-#              (tools/run-tests.sh; -R NAME there runs one entry)
-# make bench - the benchmarks against their baselines, as a table
+# Every target but clean first installs the Debian packages that are missing (tools/setup-deps.sh,
+# through sudo when not root; it adds the i386 architecture for Wine's 32-bit half).
+# make build - both targets, the games and their test programs (build/win64, build/win32)
+# make run   - build the 64-bit game and start it under Wine
+# make test  - build both targets and run every test entry of both games (tools/run-tests.sh;
+#              -R '^NAME$' there runs one entry, after a make build: ctest never builds). The
+#              32-bit game's _x86 entries run natively; where the kernel starts no 32-bit
+#              program, tools/setup-x86.sh registers qemu's emulator until the machine restarts,
+#              and only their one-process programs run; where neither works, they are skipped.
+# make bench - build the benchmark programs and print the benchmarks beside their baselines
 # make soak  - a long endurance run of random input (SOAK_EVENTS, SOAK_SEED to change it)
 # make screenshot - the README's pictures of the running game, docs/velmor.png and, at 200 %,
 #                   docs/velmor-200.png
 # make dist  - the release in dist/: the zips, the installer and SHA256SUMS (SIGN_PFX and
 #              SIGN_PASSWORD in the environment sign it, SIGN_TIMESTAMP_URL time-stamps the
 #              signatures, RELEASE_URL is the release's web address)
+# CONTRIBUTING.md has the rest, the environment variables among it.
 MAKEFLAGS += --no-print-directory
 # As many compiler jobs as the machine has cores, counted by the recipe's own shell when it
 # runs: a $(shell nproc) here would run as make reads this file, with make's environment, the
