@@ -67,6 +67,8 @@ set(VELMOR_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
 set(VELMOR_WINE_RES_DIR "${VELMOR_WINE_SOURCE_DIR}/res")
 set(VELMOR_PATH_DEFS VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>" VELMOR_RES_DIR="${VELMOR_WINE_RES_DIR}")
 
+# The test programs read the game's exe when they run, never when they are built: the build
+# makes both, and their objects do not wait for the game's link.
 # The test programs are built for a quick build rather than a quick run: what they time is
 # the game's own code, which keeps its own flags. GoogleTest too.
 # Every test file starts with GoogleTest's header and the Windows headers, which are most of
@@ -108,7 +110,6 @@ target_compile_definitions(velmor_tests PRIVATE ${VELMOR_PATH_DEFS} VELMOR_RES_D
                                                 VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")
 # The version functions are for the test alone: the game itself never reads its own version.
 target_link_libraries(velmor_tests PRIVATE velmor_core gtest_main version)
-add_dependencies(velmor_tests velmor)
 
 add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp
   tests/e2e/play_test.cpp tests/e2e/solver.cpp tests/e2e/window_test.cpp tests/e2e/files_test.cpp
@@ -117,7 +118,6 @@ add_executable(velmor_e2e tests/e2e/e2e_main.cpp tests/e2e/startup_test.cpp
 velmor_test_flags(velmor_e2e)
 target_compile_definitions(velmor_e2e PRIVATE ${VELMOR_PATH_DEFS})
 target_link_libraries(velmor_e2e PRIVATE velmor_test_driver gtest)
-add_dependencies(velmor_e2e velmor)
 
 # The board for assistive technology: its objects and events read from the test's own process
 # as a screen reader reads them, the view's answer in the unit tests, and the frame's following

@@ -27,9 +27,10 @@ mkdir x86-runs || exit 1
 rm -rf "$root/build/win64/failures"
 # The prefix is made once, here, before the entries start to copy it.
 "$root/tools/wine-box.sh" --display -- "$root/tools/wine-run.sh" "$root/build/win64/wineprefix" || exit 1
-# Twice as many entries at once as the machine has cores: most entries wait on windows rather
-# than compute, and those that build declare the cores they keep busy (PROCESSORS).
-jobs=$(($(nproc) * 2))
+# Three times as many entries at once as the machine has cores: most entries wait on windows
+# rather than compute (a Wine entry keeps about a third of a core busy), and those that build
+# declare the cores they keep busy (PROCESSORS).
+jobs=$(($(nproc) * 3))
 ctest --output-on-failure -j "$jobs" "$@"
 rc=$?
 # Which of the 32-bit game's entries ran, and how: each of them leaves a mark (tests/tests.cmake).

@@ -5,7 +5,6 @@ add_executable(velmor_dist_tests tests/dist/dist_test.cpp)
 velmor_test_flags(velmor_dist_tests)
 target_compile_definitions(velmor_dist_tests PRIVATE ${VELMOR_PATH_DEFS} VELMOR_SOURCE_DIR="${VELMOR_WINE_SOURCE_DIR}")
 target_link_libraries(velmor_dist_tests PRIVATE velmor_test_driver gtest_main ole32 uuid msi)
-add_dependencies(velmor_dist_tests velmor)
 
 if(VELMOR_RUN_UNDER_WINE)
   set(VELMOR_DIST_ARGS ${CMAKE_SOURCE_DIR} $<TARGET_FILE:velmor> ${VELMOR_WIN32_EXE} $<TARGET_FILE:velmor_dist_tests>)
