@@ -38,7 +38,8 @@ UINT CFrameWnd::GetDpi() const { return m_nLayoutDpi ? m_nLayoutDpi : QueryWindo
 // The size at a coming scale, before WM_DPICHANGED: the design's at that scale, with what the
 // view needs beyond it grown in proportion, as the system's fonts and metrics grow at a new
 // scale ("WM_GETDPISCALEDSIZE message"; wParam is the DPI). TakeDpi carries the growth by the same
-// rule, so the rectangle of the WM_DPICHANGED that follows is the frame's one size at that scale.
+// rule, so the fit after WM_DPICHANGED starts from the size answered here and changes it only
+// where the view needs another (the caption and menu bar need not grow exactly in proportion).
 LRESULT CFrameWnd::OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam)
 {
     const UINT nDpi = static_cast<UINT>(wParam);

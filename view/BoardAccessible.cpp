@@ -86,10 +86,12 @@ CString FormatText(UINT nID, std::initializer_list<int> args)
 {
     // "FormatMessage function": with FORMAT_MESSAGE_ARGUMENT_ARRAY the inserts are an array of
     // values, each DWORD_PTR wide, rather than a va_list.
-    DWORD_PTR values[4] = {};
-    int i = 0;
+    // FormatMessage reads as many values as the text's highest insert asks for, so the array
+    // holds %1 to %9, more than any text uses (four at most), the unused ones zero.
+    DWORD_PTR values[9] = {};
+    std::size_t i = 0;
     for (int n : args)
-        if (i < 4)
+        if (i < ARRAYSIZE(values))
             values[i++] = static_cast<DWORD_PTR>(n);
     wchar_t sz[1024];
     const DWORD nLength =
