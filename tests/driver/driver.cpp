@@ -18,7 +18,6 @@ namespace {
 constexpr UINT kMessageTimeoutMs = 2000;
 constexpr DWORD kKillWaitMs = 5000;
 constexpr DWORD kCursorSettleMs = 100;
-constexpr DWORD kCursorTimeoutMs = 2000;
 constexpr DWORD kCursorPollMs = 5;
 constexpr int kForegroundAttempts = 5;
 constexpr DWORD kForegroundWaitMs = 400;
@@ -753,7 +752,7 @@ POINT ClientToScreenPt(HWND hwnd, POINT client)
     return client;
 }
 
-bool MoveCursor(POINT screen)
+bool MoveCursor(POINT screen, DWORD timeoutMs)
 {
     // A motion event still in flight from the X server can move the cursor back just after
     // the warp, and a press then lands at the old point. GetCursorPos shows such a change for
@@ -772,7 +771,7 @@ bool MoveCursor(POINT screen)
                 return true;
             continue;
         }
-        if (now - start >= kCursorTimeoutMs)
+        if (now - start >= timeoutMs)
             return false;
         SetCursorPos(screen.x, screen.y);
         warped = now;

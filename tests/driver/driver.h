@@ -207,7 +207,8 @@ POINT ClientToScreenPt(HWND hwnd, POINT client);
 // Buttons: 0 left, 1 right, 2 middle. Modifiers are held around the action.
 // A mouse helper returns false when the cursor did not settle on the point, when the
 // point lies over another top-level window, or when SendInput refused the input.
-bool MoveCursor(POINT screen);
+// timeoutMs bounds the settling; a move loop's pointer takes longer (tests/e2e/show_state_test.cpp).
+bool MoveCursor(POINT screen, DWORD timeoutMs = 2000);
 bool Click(HWND hwnd, POINT client, int button = 0, std::initializer_list<WORD> mods = {});
 bool DoubleClick(HWND hwnd, POINT client, std::initializer_list<WORD> mods = {});
 // count presses of a button at a client point, with the move to it in the same batch and

@@ -55,7 +55,9 @@ std::string DragCaption(HWND frame, int dx, int dy)
     for (int i = 1; i <= 4 && fault.empty(); ++i)
     {
         const int x = dx * i / 4, y = dy * i / 4;
-        if (!drv::MoveCursor(POINT{grip.x + x, grip.y + y}))
+        // Inside Wine's move loop the pointer is put back where the drag began after a warp,
+        // and on a loaded machine again and again, until a warp outlasts the loop's lag.
+        if (!drv::MoveCursor(POINT{grip.x + x, grip.y + y}, 10000))
             fault = "the pointer did not move to step " + std::to_string(i);
         else if (full && !drv::WaitUntil(
                              [&] {
