@@ -140,13 +140,7 @@ if [ -n "$base" ]; then
     # Everything else, the registry above all, is a copy of its own. The base is only
     # ever copied, never run in, so it is never copied mid-write.
     run=$(mktemp -d "$base.run-$$-XXXXXX") || fail "cannot make a folder beside $base"
-    # The lists go through files, so that a failure to list them is not lost in a pipe.
-    (cd "$base" && find . -mindepth 1 \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 >"$box/copied" &&
-        find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 >"$box/linked" &&
-        tar --null --no-recursion -T "$box/copied" -cf "$box/copied.tar" &&
-        tar -C "$run" -xf "$box/copied.tar" && rm -f "$box/copied.tar" &&
-        xargs -0 -r cp -l --parents -t "$run" <"$box/linked") ||
-        fail "cannot copy the Wine prefix $base to $run"
+    copy_prefix "$base" "$run" || fail "cannot copy the Wine prefix $base to $run"
     export VELMOR_WINEPREFIX="$run"
     # The settings are gathered into one .reg file and imported by one Wine process: a loaded
     # machine once saw one of a row of reg adds fail, each a Wine start of its own, and one

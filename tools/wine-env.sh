@@ -57,3 +57,18 @@ wine_server_stopped() {
         return 1
     fi
 }
+
+# Copies the prefix $1 to $2: its programs as hard links where the file system allows, since
+# Wine only reads them and they are nearly all of its 700 MB; the rest, the registry above all,
+# as copies of their own. The lists go through files, so that a failure to list them is not
+# lost in a pipe.
+copy_prefix() {
+    mkdir -p "$2" && cp_to=$(cd "$2" && pwd) &&
+        (cd "$1" && find . -mindepth 1 ! -name .velmor-key \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 >"$cp_to/.copied" &&
+            find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 >"$cp_to/.linked" &&
+            tar --null --no-recursion -T "$cp_to/.copied" -cf "$cp_to/.copied.tar" &&
+            tar -C "$cp_to" -xf "$cp_to/.copied.tar" &&
+            { xargs -0 -r cp -l --parents -t "$cp_to" <"$cp_to/.linked" 2>/dev/null ||
+                xargs -0 -r cp --parents -t "$cp_to" <"$cp_to/.linked"; }) &&
+        rm -f "$cp_to/.copied" "$cp_to/.linked" "$cp_to/.copied.tar"
+}

@@ -63,20 +63,6 @@ make_prefix() {
     cp "$fonts"/* "$1/drive_c/windows/Fonts/"
 }
 
-# Copies the prefix $1 to $2: its programs as hard links where the file system allows, since
-# Wine only reads them and they are nearly all of its 700 MB; the rest, the registry above all,
-# as copies of their own.
-copy_prefix() {
-    mkdir -p "$2" &&
-        (cd "$1" && find . -mindepth 1 ! -name .velmor-key \( -type d -o ! \( -iname '*.dll' -o -iname '*.exe' \) \) -print0 >"$2/.copied" &&
-            find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 >"$2/.linked" &&
-            tar --null --no-recursion -T "$2/.copied" -cf "$2/.copied.tar" &&
-            tar -C "$2" -xf "$2/.copied.tar" &&
-            { xargs -0 -r cp -l --parents -t "$2" <"$2/.linked" 2>/dev/null ||
-                xargs -0 -r cp --parents -t "$2" <"$2/.linked"; }) &&
-        rm -f "$2/.copied" "$2/.linked" "$2/.copied.tar"
-}
-
 if ! ready; then
     mkdir -p "$(dirname "$prefix")" "$cache"
     (
