@@ -243,8 +243,10 @@ if(NOT VELMOR_CORES)
 endif()
 math(EXPR VELMOR_BUILD_TEST_JOBS "(${VELMOR_CORES} + 3) / 4")
 math(EXPR VELMOR_BUILD_TEST_CORES "${VELMOR_BUILD_TEST_JOBS} * 2")
+# The builds run at a lower priority than the Wine entries: those wait on windows with time-outs
+# and slow down when a compiler takes their core, while a build only has to end within the run.
 add_test(NAME build_reproducible
-         COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
+         COMMAND nice -n 10 sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake $<TARGET_FILE:velmor>
                  cmake/mingw32.cmake ${VELMOR_WIN32_EXE})
 set_tests_properties(build_reproducible PROPERTIES TIMEOUT 1200 PROCESSORS ${VELMOR_BUILD_TEST_CORES}

@@ -21,7 +21,10 @@ shift
 . "$(dirname "$0")/wine-env.sh"
 # What the caller asked for, kept for the program: making the prefix prints nothing.
 debug=${VELMOR_WINEDEBUG:-${WINEDEBUG:--all}}
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would turn every shortcut an installer makes into a menu entry of the
+# machine's own desktop (and cost a process each time); the game's shortcuts are checked
+# as Windows keeps them, in the prefix.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # A prefix made while Wine's 32-bit half could not run has no 32-bit system (syswow64), and a
 # 32-bit program never starts in it: once the half runs, such a prefix is made again.

@@ -22,8 +22,9 @@ if(VELMOR_RUN_UNDER_WINE)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-signing.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/signing-check)
   set_tests_properties(dist_signing PROPERTIES TIMEOUT 600)
   # make dist with a password, in a copy of the source: the build never sees the password.
+  # Its build runs at build_reproducible's lower priority.
   add_test(NAME dist_make
-           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/dist/check-make-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/make-dist-check)
+           COMMAND nice -n 10 sh ${CMAKE_SOURCE_DIR}/tests/dist/check-make-dist.sh ${VELMOR_DIST_ARGS} ${CMAKE_BINARY_DIR}/make-dist-check)
   # It builds both targets side by side, as build_reproducible does, with as many jobs each.
   set_tests_properties(dist_make PROPERTIES TIMEOUT 600 PROCESSORS ${VELMOR_BUILD_TEST_CORES}
                        ENVIRONMENT OMP_THREAD_LIMIT=${VELMOR_BUILD_TEST_JOBS})

@@ -75,17 +75,21 @@ void Pump(DWORD ms);
 // Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
 // The default leaves room for a loaded two-core machine; a wait whose condition holds ends at once.
 // The step is short because a wait costs whole steps: the game answers most input within a few
-// milliseconds, and a run of thousands of actions waits on every one.
+// milliseconds, and a run of thousands of actions waits on every one. A wait that lasts beyond
+// kQuickWaitMs is one on Wine itself (a process starting, a file dialog), and polls four times
+// less often: each poll asks the server, and forty entries polling every 5 ms kept cores busy.
+constexpr DWORD kQuickWaitMs = 250;
 template <class F> bool WaitUntil(F cond, DWORD timeoutMs = 5000, DWORD stepMs = 5)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    const ULONGLONG start = GetTickCount64(), deadline = start + timeoutMs;
     for (;;)
     {
         if (cond())
             return true;
-        if (GetTickCount64() >= deadline)
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
             return static_cast<bool>(cond());
-        Pump(stepMs);
+        Pump(now - start < kQuickWaitMs ? stepMs : 4 * stepMs);
     }
 }
 
