@@ -20,6 +20,10 @@ MAKEFLAGS += --no-print-directory
 # runs: a $(shell nproc) here would run as make reads this file, with make's environment, the
 # signing password included.
 JOBS = $$(nproc)
+# A new build tree is made for Ninja, which starts each object as soon as its own inputs are
+# ready, where a makefile tree waits until every library before it is linked; a tree made
+# before keeps its generator (the game's bytes are the same under either).
+generator = $$([ -f $(1)/CMakeCache.txt ] || echo -G Ninja)
 
 .PHONY: all deps build build64 build32 preview prefix run screenshot test soak bench dist clean
 
@@ -32,14 +36,14 @@ deps:
 build build64 build32 preview prefix run screenshot test soak bench: export VELMOR_DEPS_DONE := 1
 
 build64: deps
-	@cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_CORES=$(JOBS) >/dev/null
+	@cmake -S . -B build/win64 $(call generator,build/win64) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release -DVELMOR_CORES=$(JOBS) >/dev/null
 	@MAKEFLAGS= cmake --build build/win64 -j$(JOBS)
 	@sha256sum build/win64/velmor.exe
 
 # The 32-bit game and its test programs, which the 64-bit tree's _x86 entries run (a tree
 # configured without them, as the make-dist check makes, keeps its setting).
 build32: deps
-	@cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/win32 $(call generator,build/win32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@MAKEFLAGS= cmake --build build/win32 -j$(JOBS)
 	@sha256sum build/win32/velmor.exe
 

@@ -27,7 +27,7 @@ check_target() {
     tree="$work/$name/a/deeper/folder"
     copy_source "$src" "$tree/src"
     log="$work/$name.log"
-    if ! { cmake -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$1" \
+    if ! { cmake -G Ninja -S "$tree/src" -B "$tree/out" -DCMAKE_TOOLCHAIN_FILE="$tree/src/$1" \
                -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF &&
            cmake --build "$tree/out" --target velmor -j"${VELMOR_BUILD_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
         tail -n 20 "$log" >&2

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing. Wine's 32-bit
 # half (wine32:i386), which runs the 32-bit game's tests, needs the i386 architecture, which is
 # added first when the machine lacks it.
-PACKAGES="cmake make g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
+PACKAGES="cmake make ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 fonts-wine
 xvfb xauth xdotool imagemagick googletest clang-format
 wixl msitools faketime osslsigncode zip unzip openssl python3 python3-yaml"
 

@@ -3,7 +3,7 @@
 # the source with build trees of its own (the program alone, without the test programs), with
 # the build's, the signing's and the packaging's tools recorded as they are called: the
 # password reaches make, to which the releaser gave it, and tools/dist.sh, and no other
-# process: not nproc, not the build's make, not cmake, not the compilers, not the signing
+# process: not nproc, not the build's ninja, not cmake, not the compilers, not the signing
 # tools. Under CTest the build's job count is capped by OMP_THREAD_LIMIT, which nproc honours.
 # Usage: check-make-dist.sh SOURCE_DIR EXE64 EXE32 DIST_TESTS_EXE WORK_DIR
 set -u
@@ -21,7 +21,7 @@ compilers="x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-
 i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix i686-w64-mingw32-windres c++"
 # Every tool that the Makefile's recipes for dist and build run, and those that tools/dist.sh
 # and the build run in turn.
-record_tools "$work/record" make cmake sh nproc mkdir sha256sum env $compilers dpkg-query osslsigncode openssl wixl \
+record_tools "$work/record" make cmake ninja sh nproc mkdir sha256sum env $compilers dpkg-query osslsigncode openssl wixl \
     msibuild msiinfo faketime zip ldd xargs python3
 # This script's own env and mkdir are the real ones: only what make dist runs is recorded.
 own_env=$(command -v env)
@@ -32,7 +32,7 @@ export PATH
 # which only lengthen the build. cmake finds the compilers through PATH, so the build calls
 # their stand-ins.
 for bits in 64 32; do
-    (cd "$work/src" && cmake -S . -B build/win$bits -DCMAKE_TOOLCHAIN_FILE=cmake/mingw$bits.cmake \
+    (cd "$work/src" && cmake -G Ninja -S . -B build/win$bits -DCMAKE_TOOLCHAIN_FILE=cmake/mingw$bits.cmake \
         -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF) >"$work/configure$bits.log" 2>&1 ||
         fail "cmake cannot configure the $bits-bit build: $(cat "$work/configure$bits.log")"
 done
