@@ -29,6 +29,8 @@ run_tests() {
         rc=1
     fi
     [ $rc -ne 0 ] || rm -f "$log"
+    # A program that ends before it flushes its output leaves nothing else to go on.
+    [ $rc -eq 0 ] || echo "${0##*/}: ${1##*/} --gtest_filter=$2 ended with $rc, $(wc -c <"$log") bytes of output in $log" >&2
     return $rc
 }
 
