@@ -235,16 +235,18 @@ foreach(row IN LISTS VELMOR_WINE_ENTRIES)
 endforeach()
 
 # A fresh build from a copy of the source in another folder, at another time, gives the main
-# build's bytes. Each target's build takes a quarter of the machine's cores, the two targets
-# side by side half of them, which CTest counts.
+# build's bytes.
+# The builds run at a lower priority than the Wine entries: those wait on windows with time-outs
+# and slow down when a compiler takes their core, while a build only has to end within the run.
+# Beside the Wine entries the two targets' builds get about a quarter of the machine's cores
+# each, which CTest counts; each has jobs for half of them, so that the builds, which end last,
+# take the whole machine once the Wine entries have ended.
 # The cores are nproc's, which make gives, so that a run kept to some cores counts those.
 if(NOT VELMOR_CORES)
   cmake_host_system_information(RESULT VELMOR_CORES QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
-math(EXPR VELMOR_BUILD_TEST_JOBS "(${VELMOR_CORES} + 3) / 4")
-math(EXPR VELMOR_BUILD_TEST_CORES "${VELMOR_BUILD_TEST_JOBS} * 2")
-# The builds run at a lower priority than the Wine entries: those wait on windows with time-outs
-# and slow down when a compiler takes their core, while a build only has to end within the run.
+math(EXPR VELMOR_BUILD_TEST_JOBS "(${VELMOR_CORES} + 1) / 2")
+math(EXPR VELMOR_BUILD_TEST_CORES "(${VELMOR_CORES} + 3) / 4 * 2")
 add_test(NAME build_reproducible
          COMMAND nice -n 10 sh ${CMAKE_SOURCE_DIR}/tools/check-reproducible.sh ${CMAKE_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/reproducible-check cmake/mingw64.cmake $<TARGET_FILE:velmor>

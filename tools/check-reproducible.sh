@@ -6,7 +6,7 @@
 # Usage: check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN EXE [TOOLCHAIN EXE...]
 #   (e.g. cmake/mingw64.cmake build/win64/velmor.exe)
 # VELMOR_BUILD_JOBS is each build's number of compiler jobs (the machine's cores by default):
-# under CTest, beside the other entries, it is the share CTest counts for it.
+# under CTest, at its lower priority beside the other entries, half of them.
 set -u
 usage="check-reproducible.sh SOURCE_DIR WORK_DIR TOOLCHAIN EXE [TOOLCHAIN EXE...]"
 . "$(dirname "$0")/lib.sh"
