@@ -70,18 +70,8 @@ set(VELMOR_PATH_DEFS VELMOR_EXE_PATH=L"Z:$<TARGET_FILE:velmor>" VELMOR_RES_DIR="
 # The test programs read the game's exe when they run, never when they are built: the build
 # makes both, and their objects do not wait for the game's link.
 # The test programs are built for a quick build rather than a quick run: what they time is
-# the game's own code, which keeps its own flags. GoogleTest too.
-# Every test file starts with GoogleTest's header and the Windows headers, which are most of
-# its compile time: they are compiled once a build tree, with the failure listener that every
-# test program holds (tests/driver/evidence.cpp: it keeps a picture of the screen when a case
-# fails), and every test program reuses them. The programs' own macros touch neither header.
-add_library(velmor_test_common OBJECT tests/driver/evidence.cpp)
-velmor_flags(velmor_test_common)
-target_compile_options(velmor_test_common PRIVATE -O1)
-# GoogleTest's headers alone: the objects need not wait for its library.
-target_include_directories(velmor_test_common SYSTEM PRIVATE $<TARGET_PROPERTY:gtest,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_options(velmor_test_common PRIVATE $<TARGET_PROPERTY:gtest,INTERFACE_COMPILE_OPTIONS>)
-target_precompile_headers(velmor_test_common PRIVATE <windows.h> <gtest/gtest.h>)
+# the game's own code, which keeps its own flags. GoogleTest too. Their precompiled headers
+# (velmor_test_common) and GoogleTest's library are defined with the game's targets.
 function(velmor_test_flags target)
   velmor_flags(${target})
   target_compile_options(${target} PRIVATE -O1)
@@ -90,8 +80,6 @@ function(velmor_test_flags target)
   target_precompile_headers(${target} REUSE_FROM velmor_test_common)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:velmor_test_common>)
 endfunction()
-target_compile_options(gtest PRIVATE -O1)
-target_compile_options(gtest_main PRIVATE -O1)
 
 # The driver of the game's windows and the started game, built once for every test program
 # that drives them.
