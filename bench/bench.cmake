@@ -7,7 +7,7 @@ target_link_options(velmor_baseline PRIVATE -municode -s)
 target_include_directories(velmor_baseline PRIVATE ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(velmor_baseline PRIVATE comctl32)
 set_property(SOURCE bench/baseline.rc APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/velmor.rc
-             ${CMAKE_SOURCE_DIR}/res/framework.rc)
+             ${CMAKE_SOURCE_DIR}/res/framework.rc ${VELMOR_RC_HEADERS})
 
 # The runner holds the game's own view, so its paint figure is the game's OnDraw.
 add_executable(velmor_bench EXCLUDE_FROM_ALL bench/bench.cpp tests/e2e/velmor_app.cpp tests/driver/driver.cpp

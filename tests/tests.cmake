@@ -123,6 +123,7 @@ target_link_libraries(velmor_settings_tests PRIVATE velmor_core velmor_test_driv
 # The same unit tests built with other accessible texts in the string table: the board's
 # names and value must follow them.
 add_executable(velmor_access_texts_tests tests/access_unit_test.cpp $<TARGET_OBJECTS:velmor_app> tests/access_texts.rc)
+set_property(SOURCE tests/access_texts.rc APPEND PROPERTY OBJECT_DEPENDS ${VELMOR_RC_HEADERS})
 velmor_test_flags(velmor_access_texts_tests)
 target_compile_definitions(velmor_access_texts_tests PRIVATE VELMOR_OTHER_TEXTS ${VELMOR_PATH_DEFS}
                                                              VELMOR_EXE32_PATH=L"Z:${VELMOR_WIN32_EXE}")

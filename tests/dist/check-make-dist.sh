@@ -54,7 +54,7 @@ SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) SIGN_PFX="$work/cert/velm
 grep -q 'not signed' "$work/make.log" && fail "make dist did not sign: $(cat "$work/make.log")"
 
 # The build, the signing and the packaging all ran under the record.
-for tool in nproc cmake $compilers osslsigncode wixl zip; do
+for tool in nproc cmake ninja $compilers osslsigncode wixl zip; do
     [ -n "$(calls_of "$work/record" "$tool")" ] || fail "make dist called no $tool"
 done
 [ "$(calls_of "$work/record" osslsigncode | wc -l)" -eq 3 ] || fail "make dist did not sign three files"

@@ -23,6 +23,7 @@ run_tests() {
     log=$(mktemp "${work:-${TMPDIR:-/tmp}}/tests-XXXXXX.log")
     "$src/tools/wine-run.sh" "$(dirname "$1")/wineprefix" "$1" --gtest_brief=1 --gtest_filter="$2" >"$log" 2>&1
     rc=$?
+    ended=$rc
     tr -d '\r' <"$log"
     if [ $rc -eq 0 ] && { ! grep -q '^\[  PASSED  \] [1-9]' "$log" || grep -q '^\[  SKIPPED \]' "$log"; }; then
         echo "${0##*/}: no test of $2 ran, or one was skipped" >&2
@@ -30,7 +31,7 @@ run_tests() {
     fi
     [ $rc -ne 0 ] || rm -f "$log"
     # A program that ends before it flushes its output leaves nothing else to go on.
-    [ $rc -eq 0 ] || echo "${0##*/}: ${1##*/} --gtest_filter=$2 ended with $rc, $(wc -c <"$log") bytes of output in $log" >&2
+    [ $rc -eq 0 ] || echo "${0##*/}: ${1##*/} --gtest_filter=$2 ended with $ended, $(wc -c <"$log") bytes of output in $log" >&2
     return $rc
 }
 

@@ -72,7 +72,8 @@ std::wstring CommandLine(const std::wstring& exePath, const std::vector<std::wst
 // Sleeps for ms while dispatching this thread's own messages.
 void Pump(DWORD ms);
 
-// Polls cond every stepMs until it holds or timeoutMs has passed; checks once more at the end.
+// Polls cond every stepMs (every 4 x stepMs once kQuickWaitMs has passed) until it holds or
+// timeoutMs has passed; checks once more at the end.
 // The default leaves room for a loaded two-core machine; a wait whose condition holds ends at once.
 // The step is short because a wait costs whole steps: the game answers most input within a few
 // milliseconds, and a run of thousands of actions waits on every one. A wait that lasts beyond
