@@ -93,12 +93,20 @@ kept_by_installer() {
         -e '\[HKEY_CURRENT_USER\\Software\\Microsoft\\Installer\\\(Features\|Products\|UpgradeCodes\)\]'
 }
 
+# Wine's own console settings and the temporary copies of the display's settings, which a Wine
+# session writes when it happens to open a console window or change a desktop setting for the
+# session: no package writes them (the game's has no custom action that runs a program).
+wine_session_state() {
+    grep -v -e '^\[HKEY_CURRENT_USER\\Console\]' \
+        -e '^\[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters[]\\]'
+}
+
 # The state is the one before the first install, but for what the installer service keeps.
 expect_as_before() {
     snapshot "$1"
     for part in files hkcu hklm; do
         if ! diff "$work/before.$part" "$work/$1.$part" >"$work/$1.$part.diff"; then
-            if grep '^>' "$work/$1.$part.diff" | sed 's/^> //' | kept_by_installer | grep -q . ||
+            if grep '^>' "$work/$1.$part.diff" | sed 's/^> //' | kept_by_installer | wine_session_state | grep -q . ||
                 grep -q '^<' "$work/$1.$part.diff"; then
                 fail "after $2, $part differs from before the install:$(cat "$work/$1.$part.diff")"
             fi
